@@ -1,0 +1,62 @@
+#pragma once
+
+#include "SFSE/SourceLocation.h"
+
+#include <concepts>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace SFSE::log {
+
+enum class Level : int { trace = 0, debug = 1, info = 2, warning = 3, error = 4, critical = 5, off = 6 };
+
+namespace detail {
+
+// Whether the current default logger would write a record of this level.
+bool enabled(Level level) noexcept;
+
+// Hands a finished message to the default logger of the moment; never throws.
+void write(Level level, const SourceLocation& location, std::string_view message) noexcept;
+
+void write_format_failure(Level level, const SourceLocation& location, const std::exception& failure) noexcept;
+
+// A checked format string that also remembers the call site it was written at.
+template <class... Args>
+struct FormatAt {
+    template <class Text>
+        requires std::constructible_from<fmt::format_string<Args...>, const Text&>
+    consteval FormatAt(const Text& text, SourceLocation where = SourceLocation::current())
+        : format(text), location(where) {}
+
+    fmt::format_string<Args...> format;
+    SourceLocation location;
+};
+
+} // namespace detail
+
+// Writes one record; records below the logger's level are dropped before their message is formatted.
+template <class... Args>
+void emit(Level level, detail::FormatAt<std::type_identity_t<Args>...> format, Args&&... args) noexcept {
+    if (!detail::enabled(level)) {
+        return;
+    }
+    try {
+        detail::write(level, format.location, fmt::format(format.format, std::forward<Args>(args)...));
+    } catch (const std::exception& failure) {
+        detail::write_format_failure(level, format.location, failure);
+    }
+}
+
+// "<Documents>\My Games\Starfield\SFSE\Logs", or no value when Windows does not report the folder.
+std::optional<std::filesystem::path> log_directory();
+
+// Opens the plugin's log file and makes the logger "Global" the default. Never throws.
+void start_logging() noexcept;
+
+} // namespace SFSE::log

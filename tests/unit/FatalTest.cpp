@@ -1,0 +1,82 @@
+#include "SFSE/Fatal.h"
+#include "SFSE/TextConversion.h"
+
+#include "ImportPatch.h"
+#include "WindowsInclude.h"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ShownFileName, CutsAfterTheFirstIncludeOrSrcFolder) {
+    struct Case {
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {R"(kit\src\SFSE\Host.cpp)", "SFSE/Host.cpp"},
+        {R"(kit\include\REL/Table.h)", "REL/Table.h"},
+        {R"(src\main.cpp)", "main.cpp"},
+        {R"(a\include\b\src\c)", "b/src/c"},
+        {R"(a\mysrc\b)", "a/mysrc/b"},
+        {R"(a\Src\b)", "a/Src/b"},
+        {R"(D:\build\glue.cpp)", "D:/build/glue.cpp"},
+        {"a/./b/../src/c", "c"},
+        {R"(a\\src\\\c)", "c"},
+        {"/home/me/everthrust/src/REL/ID.cpp", "REL/ID.cpp"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SFSE::detail::shown_file_name(c.path), c.shown) << c.path;
+    }
+}
+
+TEST(TextConversion, RoundTripsAndRejectsEmptyInput) {
+    EXPECT_EQ(SFSE::utf8_to_wide("Fuel \xE2\x9B\xBD"), std::wstring(L"Fuel \u26FD"));
+    EXPECT_EQ(SFSE::wide_to_utf8(L"Fuel \u26FD"), std::string("Fuel \xE2\x9B\xBD"));
+    EXPECT_EQ(SFSE::utf8_to_wide(""), std::nullopt);
+    EXPECT_EQ(SFSE::wide_to_utf8(L""), std::nullopt);
+}
+
+TEST(TextConversion, MalformedInputBecomesReplacementCharacters) {
+    EXPECT_EQ(SFSE::utf8_to_wide("a\xFF"
+                                 "b"),
+              std::wstring(L"a\uFFFDb"));
+    const wchar_t lone[] = {L'a', static_cast<wchar_t>(0xD800), L'b'};
+    EXPECT_EQ(SFSE::wide_to_utf8(std::wstring_view(lone, 3)), std::string("a\xEF\xBF\xBD"
+                                                                         "b"));
+}
+
+// Shows what the box would say on standard error, where the death test can read it.
+int WINAPI PrintBox(HWND, LPCWSTR text, LPCWSTR title, UINT style) {
+    const auto line = fmt::format("box title=[{}] style={} text=[{}]\n",
+                                  title ? SFSE::wide_to_utf8(title).value_or("") : "(none)", style,
+                                  SFSE::wide_to_utf8(text).value_or(""));
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return IDOK;
+}
+
+void ReportWithWatchedBox(const char* message) {
+    everthrust::test::ImportPatch box(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
+                                      reinterpret_cast<void*>(&PrintBox));
+    if (!box.active()) {
+        std::fprintf(stderr, "MessageBoxW is not imported\n");
+    }
+    SFSE::report_fatal(message);
+}
+
+TEST(ReportFatalDeathTest, ShowsCallSiteAndMessageThenExitsWithCodeOne) {
+    EXPECT_EXIT(ReportWithWatchedBox("interface is null"), testing::ExitedWithCode(1),
+                R"(box title=\[everthrust_unit_tests\.exe\] style=0 text=\[\S*tests/unit/FatalTest\.cpp\(\d+\): interface is null\])");
+}
+
+TEST(ReportFatalDeathTest, KeepsLineFeedsAndReplacesInvalidBytes) {
+    EXPECT_EXIT(ReportWithWatchedBox("first\nsecond \xFF"), testing::ExitedWithCode(1),
+                "FatalTest\\.cpp\\(\\d+\\): first\nsecond \xEF\xBF\xBD\\]");
+}
+
+} // namespace

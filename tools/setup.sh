@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what the build needs on a Debian machine and prepares the Wine prefix the programs run in.
+# Safe to run again: it only does what is missing.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+prefix="${EVERTHRUST_WINEPREFIX:-$root/build/wineprefix}"
+
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 libspdlog-dev libfmt-dev googletest g++ libgtest-dev)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+if [[ ! -f "$prefix/system.reg" ]]; then
+    echo "Creating the Wine prefix in $prefix (once, a few seconds)"
+    mkdir -p "$prefix"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+fi
+# A new prefix points Documents at $HOME; the plugin's log belongs inside the prefix instead.
+documents="$prefix/drive_c/users/$(id -un)/Documents"
+if [[ -L "$documents" ]]; then
+    rm "$documents"
+    mkdir -p "$documents"
+fi
