@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+
+namespace REL::database {
+
+// Raised when a source cannot deliver every byte asked for: the data ends early or the read fails.
+class stream_failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A forward-only stream that hands out exact byte counts. The address library decoder reads every field
+// through it, so a file that ends early surfaces as one exception type whatever the backing store is.
+class ByteSource {
+public:
+    ByteSource() = default;
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+    virtual ~ByteSource() = default;
+
+    // Delivers exactly `count` bytes to `destination` or throws stream_failure.
+    virtual void read(void* destination, std::size_t count) = 0;
+};
+
+// Reads from bytes already in memory; used by tests, fuzzers and benchmarks.
+class MemoryByteSource final : public ByteSource {
+public:
+    explicit MemoryByteSource(std::span<const std::uint8_t> bytes) noexcept : bytes_(bytes) {}
+
+    void read(void* destination, std::size_t count) override;
+
+    std::size_t position() const noexcept { return position_; }
+    std::size_t remaining() const noexcept { return bytes_.size() - position_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
+
+} // namespace REL::database

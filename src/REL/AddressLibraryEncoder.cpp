@@ -1,0 +1,163 @@
+#include "REL/AddressLibraryEncoder.h"
+
+#include <array>
+#include <bit>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace REL::database {
+
+namespace {
+
+constexpr std::array<unsigned, 8> operand_width = {8, 0, 1, 1, 2, 2, 2, 4};
+
+// Codes in order of growing operand width: the first one that fits is the shortest.
+constexpr std::array<std::uint8_t, 8> codes_by_width = {1, 2, 3, 4, 5, 6, 7, 0};
+
+// The decoded value is the code's result times `unit` (mod 2^64). The results that give the wanted value are
+// exactly the numbers congruent to `root` modulo 2^(64-k), 2^k being the largest power of two dividing unit.
+// Wrap-around therefore can make a value reachable that plain division would miss.
+struct Results {
+    std::uint64_t root;
+    std::uint64_t mask;
+};
+
+std::optional<Results> results_giving(std::uint64_t wanted, std::uint64_t unit) {
+    if (unit == 0) {
+        return std::nullopt;
+    }
+    const int k = std::countr_zero(unit);
+    const std::uint64_t low_bits = (std::uint64_t{1} << k) - 1;
+    if ((wanted & low_bits) != 0) {
+        return std::nullopt;
+    }
+    // Newton's iteration for the inverse of an odd number mod 2^64: each step doubles the correct low bits.
+    const std::uint64_t odd = unit >> k;
+    std::uint64_t inverse = odd;
+    for (int step = 0; step < 5; ++step) {
+        inverse *= 2 - odd * inverse;
+    }
+    const std::uint64_t mask =
+        k == 0 ? std::numeric_limits<std::uint64_t>::max() : (std::uint64_t{1} << (64 - k)) - 1;
+    return Results{(wanted >> k) * inverse, mask};
+}
+
+bool fits(std::uint64_t operand, unsigned width) {
+    return width == 8 || operand < (std::uint64_t{1} << (8 * width));
+}
+
+// The smallest operand with which `code` over `base` yields one of `results`, if any fits the code's width.
+std::optional<std::uint64_t> operand_for(std::uint8_t code, std::uint64_t base, const Results& results) {
+    std::uint64_t operand = 0;
+    switch (code) {
+    case 1:
+        return ((base + 1 - results.root) & results.mask) == 0 ? std::optional<std::uint64_t>(0)
+                                                               : std::nullopt;
+    case 2:
+    case 4:
+        operand = (results.root - base) & results.mask;
+        break;
+    case 3:
+    case 5:
+        operand = (base - results.root) & results.mask;
+        break;
+    default:
+        operand = results.root & results.mask;
+        break;
+    }
+    return fits(operand, operand_width[code]) ? std::optional<std::uint64_t>(operand) : std::nullopt;
+}
+
+struct Coded {
+    std::uint8_t code;
+    std::uint64_t operand;
+};
+
+std::optional<Coded> shortest_code(std::uint64_t base, const Results& results) {
+    for (const std::uint8_t code : codes_by_width) {
+        if (const auto operand = operand_for(code, base, results)) {
+            return Coded{code, *operand};
+        }
+    }
+    return std::nullopt;
+}
+
+void append_unsigned(std::vector<std::uint8_t>& out, std::uint64_t value, unsigned width) {
+    for (unsigned i = 0; i < width; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+} // namespace
+
+Encoder::Encoder(EncoderHeader header) : header_(std::move(header)) {}
+
+void Encoder::add(std::uint64_t id, std::uint64_t offset) {
+    // Code 0 carries any value whole, so both searches always find a code.
+    const Coded id_coded = *shortest_code(previous_id_, *results_giving(id, 1));
+    const Coded plain = *shortest_code(previous_offset_, *results_giving(offset, 1));
+
+    bool scaled = false;
+    Coded offset_coded = plain;
+    if (const auto results = results_giving(offset, header_.pointer_size)) {
+        const Coded scaled_coded = *shortest_code(previous_offset_ / header_.pointer_size, *results);
+        if (operand_width[scaled_coded.code] < operand_width[plain.code]) {
+            scaled = true;
+            offset_coded = scaled_coded;
+        }
+    }
+    add_coded(id_coded.code, offset_coded.code, scaled, id, offset);
+}
+
+void Encoder::add_coded(std::uint8_t id_code, std::uint8_t offset_code, bool scaled, std::uint64_t id,
+                        std::uint64_t offset) {
+    if (id_code > 7 || offset_code > 7) {
+        throw std::invalid_argument("address library codes are 0 to 7");
+    }
+    const auto id_operand = operand_for(id_code, previous_id_, *results_giving(id, 1));
+    if (!id_operand) {
+        throw std::invalid_argument("id " + std::to_string(id) + " is not reachable with id code " +
+                                    std::to_string(id_code) + " from " + std::to_string(previous_id_));
+    }
+
+    const std::uint64_t unit = scaled ? header_.pointer_size : 1;
+    const std::uint64_t offset_base = scaled && unit != 0 ? previous_offset_ / unit : previous_offset_;
+    const auto results = results_giving(offset, unit);
+    const auto offset_operand = results ? operand_for(offset_code, offset_base, *results) : std::nullopt;
+    if (!offset_operand) {
+        throw std::invalid_argument("offset " + std::to_string(offset) +
+                                    " is not reachable with offset code " + std::to_string(offset_code) +
+                                    (scaled ? " scaled" : "") + " from " + std::to_string(previous_offset_));
+    }
+
+    entries_.push_back(static_cast<std::uint8_t>(id_code | (offset_code << 4) | (scaled ? 0x80 : 0)));
+    append_unsigned(entries_, *id_operand, operand_width[id_code]);
+    append_unsigned(entries_, *offset_operand, operand_width[offset_code]);
+    ++entry_count_;
+    previous_id_ = id;
+    previous_offset_ = offset;
+}
+
+void Encoder::add_raw(std::span<const std::uint8_t> bytes) {
+    entries_.insert(entries_.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> Encoder::bytes() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(32 + header_.name.size() + entries_.size());
+    append_unsigned(out, header_.format, 4);
+    for (const std::uint16_t part : {header_.version.major(), header_.version.minor(),
+                                     header_.version.patch(), header_.version.build()}) {
+        append_unsigned(out, part, 4);
+    }
+    append_unsigned(out, header_.name.size(), 4);
+    out.insert(out.end(), header_.name.begin(), header_.name.end());
+    append_unsigned(out, header_.pointer_size, 4);
+    append_unsigned(out, header_.address_count.value_or(entry_count_), 4);
+    out.insert(out.end(), entries_.begin(), entries_.end());
+    return out;
+}
+
+} // namespace REL::database

@@ -1,0 +1,96 @@
+#include "AddressLibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+using namespace address_library_test;
+
+// Real files as players install them.
+
+std::filesystem::path realdata_dir() {
+    if (const char* dir = std::getenv("EVERTHRUST_REALDATA")) {
+        return dir;
+    }
+#ifdef EVERTHRUST_REALDATA_DIR
+    return EVERTHRUST_REALDATA_DIR;
+#else
+    return {};
+#endif
+}
+
+Bytes read_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+struct RealFile {
+    const char* name;
+    REL::Version version;
+    std::uint32_t entries;
+};
+
+class RealAddressLibrary : public testing::TestWithParam<RealFile> {};
+
+TEST_P(RealAddressLibrary, DecodesToASortedTableWithKnownIds) {
+    const RealFile& file = GetParam();
+    const auto path = realdata_dir() / file.name;
+    if (realdata_dir().empty() || !std::filesystem::is_regular_file(path)) {
+        GTEST_SKIP() << "real address library file not found: " << path;
+    }
+    const Bytes bytes = read_file(path);
+    const Decoded decoded = decode(bytes);
+    EXPECT_STREQ(decoded.header.name, "Starfield.exe");
+    EXPECT_EQ(decoded.header.version, file.version);
+    EXPECT_EQ(decoded.header.pointer_size, 8u);
+    ASSERT_EQ(decoded.header.address_count, file.entries);
+
+    auto table = decoded.table;
+    REL::database::sort_table(table);
+    const auto by_id = [](const entry_t& l, const entry_t& r) { return l.id < r.id; };
+    EXPECT_TRUE(std::is_sorted(table.begin(), table.end(), by_id));
+    for (const std::uint64_t id : {86125u, 865059u, 173851u}) {
+        EXPECT_TRUE(std::binary_search(table.begin(), table.end(), entry_t{id, 0}, by_id)) << "id " << id;
+    }
+
+    // The encoder must carry a real table through unchanged.
+    EncoderHeader header;
+    header.version = file.version;
+    Encoder encoder(header);
+    for (const entry_t& entry : decoded.table) {
+        encoder.add(entry.id, entry.offset);
+    }
+    EXPECT_EQ(decode(encoder.bytes()).table, decoded.table);
+}
+
+INSTANTIATE_TEST_SUITE_P(AddressLibraryFormat, RealAddressLibrary,
+                         testing::Values(RealFile{"versionlib-1-7-23-0.bin", {1, 7, 23, 0}, 838518},
+                                         RealFile{"versionlib-1-7-23-0-1.bin", {1, 7, 23, 0}, 838973},
+                                         RealFile{"versionlib-1-14-74-0.bin", {1, 14, 74, 0}, 904501},
+                                         RealFile{"versionlib-1-14-74-0-1.bin", {1, 14, 74, 0}, 903595}));
+
+TEST(AddressLibraryFormat, RealFormat5FileIsUnsupported) {
+    const auto path = realdata_dir() / "versionlib-1-15-222-0.bin";
+    if (realdata_dir().empty() || !std::filesystem::is_regular_file(path)) {
+        GTEST_SKIP() << "real address library file not found: " << path;
+    }
+    const Bytes bytes = read_file(path);
+    MemoryByteSource source(bytes);
+    header_t header;
+    try {
+        header.read(source);
+        ADD_FAILURE() << "format 5 accepted";
+    } catch (const REL::database::unsupported_format& error) {
+        EXPECT_EQ(error.format(), 5u);
+    }
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+// Helpers shared by the address library tests: decoding whole files from memory and printing records.
+
+#include "REL/AddressLibraryEncoder.h"
+#include "REL/AddressLibraryFormat.h"
+#include "REL/ByteSource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <vector>
+
+namespace REL::database {
+
+inline void PrintTo(const entry_t& entry, std::ostream* os) {
+    *os << "(" << entry.id << ", 0x" << std::hex << entry.offset << std::dec << ")";
+}
+
+} // namespace REL::database
+
+namespace address_library_test {
+
+using REL::database::Encoder;
+using REL::database::EncoderHeader;
+using REL::database::entry_t;
+using REL::database::header_t;
+using REL::database::MemoryByteSource;
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint64_t max64 = std::numeric_limits<std::uint64_t>::max();
+
+struct Decoded {
+    header_t header;
+    std::vector<entry_t> table;
+};
+
+// Header, then address-count entries in file order; the caller decides whether to sort.
+inline Decoded decode(const Bytes& bytes) {
+    MemoryByteSource source(bytes);
+    Decoded decoded;
+    decoded.header.read(source);
+    decoded.table.resize(decoded.header.address_count);
+    REL::database::unpack_entries(source, decoded.header, decoded.table);
+    return decoded;
+}
+
+inline std::vector<entry_t> decode_sorted(const Bytes& bytes) {
+    auto table = decode(bytes).table;
+    REL::database::sort_table(table);
+    return table;
+}
+
+inline EncoderHeader header_with_pointer_size(std::uint32_t pointer_size) {
+    EncoderHeader header;
+    header.pointer_size = pointer_size;
+    return header;
+}
+
+// The example laid out byte by byte, so the decoder is checked independently of the encoder.
+// clang-format off
+inline const Bytes worked_example = {
+    0x02, 0x00, 0x00, 0x00,                                                                         // format
+    0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, // version
+    0x02, 0x00, 0x00, 0x00, 0x61, 0x62,                                                             // name "ab"
+    0x08, 0x00, 0x00, 0x00,                                                                         // pointer size
+    0x03, 0x00, 0x00, 0x00,                                                                         // count
+    0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x11,
+    0x92, 0x05,
+};
+// clang-format on
+inline constexpr std::size_t worked_example_entries_start = 32 + 2;
+
+} // namespace address_library_test
