@@ -1,0 +1,69 @@
+#include "SFSE/API.h"
+
+#include "REL/Module.h"
+#include "SFSE/Fatal.h"
+#include "SFSE/InterfaceStore.h"
+#include "SFSE/Logger.h"
+
+namespace SFSE {
+namespace detail {
+
+InterfaceStore& InterfaceStore::Get() {
+    static InterfaceStore store;
+    return store;
+}
+
+const void* QueryInterfaceRecord(const LoadInterface& loadInterface, std::uint32_t number) {
+    const void* record = loadInterface.Query(number);
+    if (record != nullptr && *static_cast<const std::uint32_t*>(record) > 1) {
+        log::emit(log::Level::warning, "interface definition is out of date");
+    }
+    return record;
+}
+
+} // namespace detail
+
+void Init(const LoadInterface* loadInterface, bool logging) noexcept {
+    if (loadInterface == nullptr) {
+        report_fatal("interface is null");
+    }
+    if (logging) {
+        log::start_logging();
+    }
+    try {
+        (void)REL::Module::Current();
+
+        auto& store = detail::InterfaceStore::Get();
+        const std::scoped_lock guard(store.lock);
+        if (!store.initialised) {
+            store.pluginHandle = loadInterface->PluginHandle();
+            store.messagingInterface =
+                detail::QueryInterface<MessagingInterface>(*loadInterface, MessagingInterface::kNumber);
+            store.trampolineInterface =
+                detail::QueryInterface<TrampolineInterface>(*loadInterface, TrampolineInterface::kNumber);
+            store.menuInterface =
+                detail::QueryInterface<MenuInterface>(*loadInterface, MenuInterface::kNumber);
+            store.initialised = true;
+        }
+    } catch (const std::exception& failure) {
+        log::emit(log::Level::error, "host interfaces could not be stored: {}", failure.what());
+    }
+}
+
+std::uint32_t StoredPluginHandle() noexcept {
+    return detail::InterfaceStore::Get().pluginHandle;
+}
+
+const MessagingInterface* StoredMessagingInterface() noexcept {
+    return detail::InterfaceStore::Get().messagingInterface;
+}
+
+const TrampolineInterface* StoredTrampolineInterface() noexcept {
+    return detail::InterfaceStore::Get().trampolineInterface;
+}
+
+const MenuInterface* StoredMenuInterface() noexcept {
+    return detail::InterfaceStore::Get().menuInterface;
+}
+
+} // namespace SFSE

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "SFSE/Interfaces.h"
+
+// Starts a fuel keeper for every message of type 0 the host sends; remembers nothing between messages.
+void MessageListener(SFSE::MessagingInterface::Message* message);
