@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace SFSE {
+
+// A block of executable memory within branch reach of the game's code. The block is owned only through the
+// deleter it was installed with: a block of the host's pool comes with none and is never given back.
+class Trampoline {
+public:
+    using Deleter = std::function<void(void* block, std::uint64_t size)>;
+
+    explicit Trampoline(std::string_view name) : name_(name) {}
+    Trampoline(const Trampoline&) = delete;
+    Trampoline& operator=(const Trampoline&) = delete;
+    ~Trampoline() { reset(); }
+
+    // Allocates a block of the size in a free region within 2 GiB of the near-address, or of the end of the
+    // game's executable code when there is none. A zero size or no such region is fatal.
+    void create(std::uint64_t size, void* nearAddress = nullptr);
+
+    // Fills the block with breakpoint bytes and installs it in place of the block held so far.
+    void adopt(void* block, std::uint64_t size, Deleter deleter = {});
+
+    // Gives the block back through the deleter; the deleter stays until the next adopt.
+    void reset() noexcept;
+
+    void log_stats() const;
+
+    const std::string& name() const { return name_; }
+    void* data() const { return data_; }
+    std::uint64_t capacity() const { return capacity_; }
+    std::uint64_t used() const { return size_; }
+
+private:
+    static void* do_create(std::uint64_t size, std::uint64_t address);
+
+    std::string name_;
+    Deleter deleter_;
+    void* data_ = nullptr;
+    std::uint64_t capacity_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+// The plugin's one trampoline, "Default Trampoline", built on first use and kept until the process ends.
+Trampoline& DefaultTrampoline();
+
+// Fills the default trampoline with a block of the size: from the host's branch pool when asked to try it and
+// the host offers one, else allocated near the game's code.
+void ReserveTrampoline(std::uint64_t size, bool tryHostPool = true);
+
+} // namespace SFSE

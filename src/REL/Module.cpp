@@ -1,0 +1,48 @@
+#include "REL/Module.h"
+
+#include "SFSE/Fatal.h"
+#include "SFSE/TextConversion.h"
+#include "WindowsInclude.h"
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+namespace REL {
+
+Module::Module(std::uint64_t base) {
+    if (base == 0) {
+        SFSE::report_fatal("failed to initializing module info with null module base");
+    }
+    base_ = base;
+    sections_ = detail::ReadSections(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(base)));
+
+    const std::string_view path = ExecutablePath();
+    auto filename = SFSE::utf8_to_wide(path);
+    const auto version = filename ? ReadFileVersion(*filename) : std::nullopt;
+    if (!version) {
+        SFSE::report_fatal(fmt::format("failed to read the game version from {}", path));
+    }
+    filename_ = std::move(*filename);
+    version_ = *version;
+}
+
+const Module& Module::Current() {
+    static const std::optional<std::wstring> name = SFSE::utf8_to_wide(ExecutablePath());
+    const HMODULE handle = name ? GetModuleHandleW(name->c_str()) : nullptr;
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle)) & ~std::uint64_t{3};
+
+    // Descriptions are held by pointer so that references handed out stay valid whatever the map does.
+    static std::mutex lock;
+    static std::unordered_map<std::uint64_t, std::unique_ptr<const Module>> cache;
+    const std::scoped_lock guard(lock);
+    auto& description = cache[key];
+    if (!description) {
+        description = std::make_unique<const Module>(key);
+    }
+    return *description;
+}
+
+} // namespace REL

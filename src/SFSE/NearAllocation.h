@@ -1,0 +1,21 @@
+#pragma once
+
+#include "SFSE/VirtualMemory.h"
+
+#include <cstdint>
+
+namespace SFSE::detail {
+
+// The addresses a block may start at to be reached from the address by a 32-bit relative branch.
+struct SearchWindow {
+    std::uint64_t lower = 0;
+    std::uint64_t upper = 0;
+};
+
+SearchWindow NearWindow(std::uint64_t address, std::uint64_t granularity);
+
+// Allocates the size in the lowest free region of the window around the address that can hold it, at a
+// multiple of the granularity. Returns null, after logging why, when the window has no such region.
+void* AllocateNear(VirtualMemory& memory, std::uint64_t size, std::uint64_t address);
+
+} // namespace SFSE::detail

@@ -1,0 +1,51 @@
+#include "SFSE/VirtualMemory.h"
+
+#include "WindowsInclude.h"
+
+namespace SFSE::detail {
+namespace {
+
+static_assert(sizeof(void*) == sizeof(std::uint64_t), "addresses are handled as 64-bit numbers");
+static_assert(sizeof(MEMORY_BASIC_INFORMATION) == 48);
+
+void* ToPointer(std::uint64_t address) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address));
+}
+
+class SystemMemory final : public VirtualMemory {
+public:
+    Query query(std::uint64_t address) override {
+        MEMORY_BASIC_INFORMATION info{};
+        if (VirtualQuery(ToPointer(address), &info, sizeof(info)) == 0) {
+            return {std::nullopt, GetLastError()};
+        }
+        return {MemoryRegion{reinterpret_cast<std::uintptr_t>(info.BaseAddress), info.RegionSize,
+                             info.State == MEM_FREE},
+                0};
+    }
+
+    Allocation allocate(std::uint64_t address, std::uint64_t size) override {
+        void* block =
+            VirtualAlloc(ToPointer(address), size, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+        return {block, block == nullptr ? GetLastError() : 0};
+    }
+
+    std::uint64_t granularity() override {
+        SYSTEM_INFO info{};
+        GetSystemInfo(&info);
+        return info.dwAllocationGranularity;
+    }
+};
+
+} // namespace
+
+VirtualMemory& SystemVirtualMemory() {
+    static SystemMemory memory;
+    return memory;
+}
+
+void ReleaseSystemBlock(void* block, std::uint64_t) noexcept {
+    VirtualFree(block, 0, MEM_RELEASE);
+}
+
+} // namespace SFSE::detail

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ImportPatch.h"
+#include "WindowsInclude.h"
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+namespace everthrust::test {
+
+// Lets the test program stand in for the game, which has a version resource where the program has none:
+// version queries about the program's own file are answered from the plugin DLL (ProductVersion 1.2.0.0).
+// Counts the size queries, so a test can tell how often the file was read.
+class BorrowedVersion {
+public:
+    BorrowedVersion()
+        : size_(GetModuleHandleW(nullptr), "version.dll", "GetFileVersionInfoSizeW",
+                reinterpret_cast<void*>(&Size)),
+          info_(GetModuleHandleW(nullptr), "version.dll", "GetFileVersionInfoW",
+                reinterpret_cast<void*>(&Info)) {
+        originalSize = size_.original();
+        originalInfo = info_.original();
+    }
+
+    bool active() const { return size_.active() && info_.active(); }
+    static int sizeQueries() { return queries.load(); }
+
+    static std::wstring ProgramPath() {
+        std::wstring path(32768, L'\0');
+        path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+        return path;
+    }
+
+private:
+    using SizeFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+    using InfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+
+    static std::wstring Redirect(LPCWSTR path) {
+        static const std::wstring program = ProgramPath();
+        static const std::wstring dll =
+            (std::filesystem::path(EVERTHRUST_BIN_DIR) / "Everthrust.dll").make_preferred().native();
+        return _wcsicmp(path, program.c_str()) == 0 ? dll : std::wstring(path);
+    }
+
+    static DWORD WINAPI Size(LPCWSTR path, LPDWORD handle) {
+        ++queries;
+        return reinterpret_cast<SizeFunction>(originalSize)(Redirect(path).c_str(), handle);
+    }
+
+    static BOOL WINAPI Info(LPCWSTR path, DWORD handle, DWORD size, LPVOID data) {
+        return reinterpret_cast<InfoFunction>(originalInfo)(Redirect(path).c_str(), handle, size, data);
+    }
+
+    static inline void* originalSize = nullptr;
+    static inline void* originalInfo = nullptr;
+    static inline std::atomic<int> queries{0};
+
+    ImportPatch size_;
+    ImportPatch info_;
+};
+
+} // namespace everthrust::test

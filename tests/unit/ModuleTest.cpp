@@ -1,0 +1,138 @@
+#include "REL/Module.h"
+#include "SFSE/TextConversion.h"
+
+#include "BorrowedVersion.h"
+#include "ChildProcess.h"
+#include "ImportPatch.h"
+#include "TempFolder.h"
+#include "WatchedFatalBox.h"
+#include "WindowsInclude.h"
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using everthrust::test::BorrowedVersion;
+using everthrust::test::WatchedFatalBox;
+
+const std::filesystem::path kBinaries = EVERTHRUST_BIN_DIR;
+
+TEST(ExecutablePath, IsThisProgramsPathInUtf8AndTheSameOnEveryThread) {
+    const std::string_view path = REL::ExecutablePath();
+    EXPECT_EQ(SFSE::utf8_to_wide(path), BorrowedVersion::ProgramPath());
+
+    std::vector<std::string_view> seen(8);
+    std::vector<std::thread> threads;
+    for (auto& view : seen) {
+        threads.emplace_back([&view] { view = REL::ExecutablePath(); });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto view : seen) {
+        EXPECT_EQ(view.data(), path.data());
+        EXPECT_EQ(view, path);
+    }
+}
+
+// The narrow path must convert back to the real one even where the system's code page has no form for it.
+TEST(ExecutablePath, SurvivesAFolderNameOutsideTheCodePage) {
+    everthrust::test::TempFolder temp;
+    const auto folder = temp.path() / L"\u0393\u03B1\u03BB\u03AC\u03BE\u03B9\u03B1 \u00DF\u2605";
+    std::filesystem::create_directories(folder);
+    const auto copy = folder / "everthrust_unit_tests.exe";
+    std::filesystem::copy_file(BorrowedVersion::ProgramPath(), copy);
+
+    const auto result = everthrust::test::RunChild(
+        copy, {L"--gtest_filter=ExecutablePath.IsThisProgramsPathInUtf8AndTheSameOnEveryThread"}, folder);
+    EXPECT_EQ(result.exitCode, 0u) << result.output;
+    EXPECT_NE(result.output.find("[  PASSED  ] 1 test."), std::string::npos) << result.output;
+}
+
+TEST(ReadFileVersion, ReadsTheProductVersionOrNothing) {
+    EXPECT_EQ(REL::ReadFileVersion((kBinaries / "Everthrust.dll").make_preferred().native()),
+              REL::Version(1, 2, 0, 0));
+    EXPECT_EQ(REL::ReadFileVersion((kBinaries / "no such file.dll").make_preferred().native()), std::nullopt);
+    EXPECT_EQ(REL::ReadFileVersion(BorrowedVersion::ProgramPath()), std::nullopt) << "no version resource";
+}
+
+// The code section as the image's own headers state it, read with the system's structures.
+const IMAGE_SECTION_HEADER& TextSectionHeader(HMODULE module) {
+    const auto* image = reinterpret_cast<const unsigned char*>(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(
+        image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
+    const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+        if (std::memcmp(sections[i].Name, ".text\0\0\0", 8) == 0) {
+            return sections[i];
+        }
+    }
+    throw std::runtime_error("no .text section");
+}
+
+TEST(ModuleCurrent, DescribesTheProcessExecutableOnceAndKeepsIt) {
+    BorrowedVersion version;
+    ASSERT_TRUE(version.active());
+
+    const REL::Module& module = REL::Module::Current();
+    const HMODULE program = GetModuleHandleW(nullptr);
+    const auto base = reinterpret_cast<std::uintptr_t>(program);
+    EXPECT_EQ(module.base(), base);
+    EXPECT_EQ(module.version(), REL::Version(1, 2, 0, 0));
+    EXPECT_EQ(module.filename(), BorrowedVersion::ProgramPath());
+
+    const IMAGE_SECTION_HEADER& text = TextSectionHeader(program);
+    ASSERT_NE(text.Characteristics & IMAGE_SCN_MEM_EXECUTE, 0u);
+    const REL::ModuleSection& code = module.section(REL::SectionKind::text_exec);
+    EXPECT_EQ(code.base, base);
+    EXPECT_EQ(code.start, base + text.VirtualAddress);
+    EXPECT_EQ(code.size, text.Misc.VirtualSize);
+
+    EXPECT_EQ(&REL::Module::Current(), &module);
+    EXPECT_EQ(BorrowedVersion::sizeQueries(), 1) << "the version resource is read once";
+}
+
+TEST(ModuleDeathTest, ANullBaseIsFatal) {
+    EXPECT_EXIT(
+        {
+            WatchedFatalBox box;
+            REL::Module module(0);
+        },
+        testing::ExitedWithCode(1),
+        R"(box text=\[REL/Module\.cpp\(\d+\): failed to initializing module info with null module base\])");
+}
+
+DWORD WINAPI NoFileName(HMODULE, LPWSTR, DWORD) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+}
+
+TEST(ModuleDeathTest, AnExecutableWithoutAPathHasANullBase) {
+    EXPECT_EXIT(
+        {
+            WatchedFatalBox box;
+            everthrust::test::ImportPatch query(GetModuleHandleW(nullptr), "kernel32.dll",
+                                                "GetModuleFileNameW", reinterpret_cast<void*>(&NoFileName));
+            std::fprintf(stderr, "path=[%s]\n", std::string(REL::ExecutablePath()).c_str());
+            (void)REL::Module::Current();
+        },
+        testing::ExitedWithCode(1),
+        R"(path=\[\[ProcessHost\]\]\s+box text=\[REL/Module\.cpp\(\d+\): failed to initializing module info with null module base\])");
+}
+
+TEST(ModuleDeathTest, AnUnreadableVersionIsFatalAndNamesTheExecutable) {
+    EXPECT_EXIT(
+        {
+            WatchedFatalBox box;
+            (void)REL::Module::Current();
+        },
+        testing::ExitedWithCode(1),
+        R"(box text=\[REL/Module\.cpp\(\d+\): failed to read the game version from .*everthrust_unit_tests\.exe\])");
+}
+
+} // namespace

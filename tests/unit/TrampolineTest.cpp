@@ -1,0 +1,346 @@
+#include "SFSE/Trampoline.h"
+#include "SFSE/API.h"
+#include "SFSE/NearAllocation.h"
+
+#include "BorrowedVersion.h"
+#include "CapturedLog.h"
+#include "ImportPatch.h"
+#include "WatchedFatalBox.h"
+#include "WindowsInclude.h"
+
+#include "REL/Module.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+namespace {
+
+using everthrust::test::WatchedFatalBox;
+using SFSE::detail::MemoryRegion;
+using SFSE::detail::VirtualMemory;
+
+constexpr std::uint64_t G = 0x10000;
+constexpr std::uint64_t kTwoGiB = 0x80000000;
+
+MemoryRegion Free(std::uint64_t base, std::uint64_t size) {
+    return {base, size, true};
+}
+MemoryRegion Busy(std::uint64_t base, std::uint64_t size) {
+    return {base, size, false};
+}
+
+// An address space of the test's making: the listed regions, queries anywhere else fail with
+// ERROR_INVALID_PARAMETER, as the system's do beyond the user address range.
+class ScriptedMemory final : public VirtualMemory {
+public:
+    ScriptedMemory(std::uint64_t granularity, std::vector<MemoryRegion> regions)
+        : granularity_(granularity), regions_(std::move(regions)) {}
+
+    Query query(std::uint64_t address) override {
+        queries.push_back(address);
+        for (const auto& region : regions_) {
+            if (address - region.base < region.size && address >= region.base) {
+                return {region, 0};
+            }
+        }
+        return {std::nullopt, ERROR_INVALID_PARAMETER};
+    }
+
+    Allocation allocate(std::uint64_t address, std::uint64_t size) override {
+        allocations.emplace_back(address, size);
+        if (refused.count(address) != 0) {
+            return {nullptr, ERROR_INVALID_ADDRESS};
+        }
+        return {reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), 0};
+    }
+
+    std::uint64_t granularity() override { return granularity_; }
+
+    std::vector<std::uint64_t> queries;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> allocations;
+    std::set<std::uint64_t> refused;
+
+private:
+    std::uint64_t granularity_;
+    std::vector<MemoryRegion> regions_;
+};
+
+std::uint64_t Address(const void* block) {
+    return reinterpret_cast<std::uintptr_t>(block);
+}
+
+TEST(NearWindow, SpansTwoGiBEachWayWithinTheAddressSpace) {
+    struct Case {
+        std::uint64_t address;
+        std::uint64_t granularity;
+        std::uint64_t lower;
+        std::uint64_t upper;
+    };
+    const Case cases[] = {
+        {0x7FFFFFFF, G, 0, 0xFFFF0000},
+        {0x80000000, G, 0, 0x100000000},
+        {0x140001234, G, 0xC0010000, 0x1C0000000},
+        {0x140001234, 0x3000, 0xC0003000, 0x1BFFFF000},
+        {0xFFFFFFFF7FFFFFFE, G, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFF0000},
+        {0xFFFFFFFF7FFFFFFF, G, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFF},
+        {0xFFFFFFFFFFFFFFFF, G, 0xFFFFFFFF80000000, 0xFFFFFFFFFFFFFFFF},
+        {0x140001234, 0, 0, 0},
+        {0xFFFFFFFF80000000, 0, 0, 0xFFFFFFFFFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        const auto window = SFSE::detail::NearWindow(c.address, c.granularity);
+        EXPECT_EQ(window.lower, c.lower) << std::hex << c.address << " " << c.granularity;
+        EXPECT_EQ(window.upper, c.upper) << std::hex << c.address << " " << c.granularity;
+    }
+}
+
+TEST(AllocateNear, BelowTwoGiBSearchesFromAddressZeroButNeverAsksForIt) {
+    // Address 0 would let the system put the block anywhere.
+    ScriptedMemory memory(G, {Free(0, G), Busy(G, 0x7FFD0000), Free(0x7FFE0000, 0x1000000)});
+    void* block = SFSE::detail::AllocateNear(memory, 0x100, 0x10000000);
+    EXPECT_EQ(Address(block), 0x7FFE0000u);
+    ASSERT_FALSE(memory.queries.empty());
+    EXPECT_EQ(memory.queries.front(), 0u);
+    EXPECT_EQ(memory.allocations, (decltype(memory.allocations){{0x7FFE0000, 0x100}}));
+}
+
+TEST(AllocateNear, TheWindowEndsAtTheHighestAddressOnlyForTheTopmostAddresses) {
+    const std::uint64_t lower = 0xFFFFFFFF00000000;
+    const std::uint64_t topRegion = 0xFFFFFFFFFFFF0000;
+    const std::vector<MemoryRegion> regions = {Busy(lower, topRegion - lower), Free(topRegion, G)};
+
+    ScriptedMemory open(G, regions);
+    EXPECT_EQ(Address(SFSE::detail::AllocateNear(open, 0x100, 0xFFFFFFFF7FFFFFFF)), topRegion);
+
+    ScriptedMemory closed(G, regions);
+    EXPECT_EQ(SFSE::detail::AllocateNear(closed, 0x100, 0xFFFFFFFF7FFFFFFE), nullptr);
+    EXPECT_EQ(closed.queries, std::vector<std::uint64_t>{lower}) << "the top region lies beyond the window";
+}
+
+TEST(AllocateNear, AnUnalignedFreeRegionIsUsedFromItsFirstMultipleIfTheSizeStillFits) {
+    const std::vector<MemoryRegion> regions = {Busy(0xC0000000, 0x8000), Free(0xC0008000, 0x10000),
+                                               Busy(0xC0018000, 0xE8000), Free(0xC0100000, 0x100000)};
+    struct Case {
+        std::uint64_t size;
+        std::uint64_t block;
+    };
+    for (const Case c : {Case{0x8000, 0xC0010000}, Case{0x8001, 0xC0100000}}) {
+        ScriptedMemory memory(G, regions);
+        EXPECT_EQ(Address(SFSE::detail::AllocateNear(memory, c.size, 0x140000000)), c.block) << c.size;
+        EXPECT_EQ(memory.allocations.size(), 1u);
+    }
+}
+
+TEST(AllocateNear, ARegionBeginningBelowTheWindowIsUsedFromTheWindowOn) {
+    const std::uint64_t address = 0x7FF612345678;
+    const std::uint64_t lower = 0x7FF592350000;
+    ScriptedMemory memory(G, {Free(G, 0x7FF600000000 - G), Busy(0x7FF600000000, 0x100000000)});
+    EXPECT_EQ(Address(SFSE::detail::AllocateNear(memory, 0x100, address)), lower);
+    EXPECT_EQ(memory.queries, std::vector<std::uint64_t>{lower});
+}
+
+TEST(AllocateNear, ARefusedRegionIsSkippedWithOneWarning) {
+    everthrust::test::CapturedLog log;
+    ScriptedMemory memory(G,
+                          {Free(0xC0000000, 0x20000), Busy(0xC0020000, 0x10000), Free(0xC0030000, 0x10000)});
+    memory.refused = {0xC0000000};
+    EXPECT_EQ(Address(SFSE::detail::AllocateNear(memory, 0x100, 0x140000000)), 0xC0030000u);
+    EXPECT_EQ(memory.allocations, (decltype(memory.allocations){{0xC0000000, 0x100}, {0xC0030000, 0x100}}));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[W] VirtualAlloc failed with code: 0x000001E7"});
+}
+
+TEST(AllocateNear, AFailedQueryEndsTheSearchWithAnError) {
+    everthrust::test::CapturedLog log;
+    ScriptedMemory memory(G, {Busy(0xC0000000, 0x10000)});
+    EXPECT_EQ(SFSE::detail::AllocateNear(memory, 0x100, 0x140000000), nullptr);
+    EXPECT_EQ(memory.queries, (std::vector<std::uint64_t>{0xC0000000, 0xC0010000}));
+    EXPECT_TRUE(memory.allocations.empty());
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[E] VirtualQuery failed with code: 0x00000057"});
+}
+
+TEST(AllocateNear, WithoutAGranularityOneRegionIsExaminedAndNothingAllocated) {
+    ScriptedMemory memory(0, {Free(0, 0x7FFF0000)});
+    EXPECT_EQ(SFSE::detail::AllocateNear(memory, 0x100, 0x140000000), nullptr);
+    EXPECT_EQ(memory.queries, std::vector<std::uint64_t>{0});
+    EXPECT_TRUE(memory.allocations.empty());
+}
+
+TEST(Trampoline, AdoptFillsTheBlockAndGivesTheEarlierBlockBack) {
+    everthrust::test::CapturedLog log;
+    spdlog::default_logger()->set_level(spdlog::level::trace);
+    std::vector<std::pair<void*, std::uint64_t>> released;
+    const auto release = [&released](void* block, std::uint64_t size) { released.emplace_back(block, size); };
+    std::vector<unsigned char> first(300, 0);
+    std::vector<unsigned char> second(64, 0);
+    {
+        SFSE::Trampoline trampoline("Test");
+        trampoline.adopt(first.data(), 256, release);
+        EXPECT_TRUE(
+            std::all_of(first.begin(), first.begin() + 256, [](unsigned char b) { return b == 0xCC; }));
+        EXPECT_EQ(first[256], 0);
+        EXPECT_EQ(trampoline.data(), first.data());
+        EXPECT_EQ(trampoline.capacity(), 256u);
+        EXPECT_EQ(trampoline.used(), 0u);
+        EXPECT_TRUE(released.empty());
+
+        trampoline.adopt(second.data(), 64); // a host block: no deleter
+        EXPECT_EQ(released, (decltype(released){{first.data(), 256}}));
+        EXPECT_EQ(second[63], 0xCC);
+        trampoline.reset();
+        EXPECT_EQ(released.size(), 1u) << "a block without a deleter is not given back";
+        EXPECT_EQ(trampoline.data(), nullptr);
+        EXPECT_EQ(trampoline.capacity(), 0u);
+
+        trampoline.adopt(second.data(), 0);
+        trampoline.adopt(first.data(), 128, release);
+    }
+    EXPECT_EQ(released, (decltype(released){{first.data(), 256}, {first.data(), 128}})) << "destruction";
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"[D] Test => 0B / 256B (00.00%)", "[D] Test => 0B / 64B (00.00%)",
+                                        "[D] Test => 0B / 0B (00.00%)", "[D] Test => 0B / 128B (00.00%)"}));
+}
+
+std::uint64_t EndOfCode() {
+    const auto text = REL::detail::ReadSections(GetModuleHandleW(nullptr))[0];
+    return text.start + text.size;
+}
+
+void ExpectLiveBlockNear(const SFSE::Trampoline& trampoline, std::uint64_t size, std::uint64_t address) {
+    ASSERT_NE(trampoline.data(), nullptr);
+    const std::uint64_t block = Address(trampoline.data());
+    EXPECT_LE(block > address ? block - address : address - block, kTwoGiB) << std::hex << block;
+    EXPECT_EQ(trampoline.capacity(), size);
+    const auto* bytes = static_cast<const unsigned char*>(trampoline.data());
+    EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0xCC; }));
+    MEMORY_BASIC_INFORMATION info{};
+    ASSERT_NE(VirtualQuery(trampoline.data(), &info, sizeof(info)), 0u);
+    EXPECT_EQ(info.State, static_cast<DWORD>(MEM_COMMIT));
+    EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READWRITE));
+}
+
+TEST(Trampoline, CreatesAnExecutableBlockWithinReachOfTheCodeAndReleasesIt) {
+    void* block = nullptr;
+    {
+        SFSE::Trampoline trampoline("Test");
+        trampoline.create(256, reinterpret_cast<void*>(static_cast<std::uintptr_t>(EndOfCode())));
+        ExpectLiveBlockNear(trampoline, 256, EndOfCode());
+        block = trampoline.data();
+    }
+    MEMORY_BASIC_INFORMATION info{};
+    ASSERT_NE(VirtualQuery(block, &info, sizeof(info)), 0u);
+    EXPECT_EQ(info.State, static_cast<DWORD>(MEM_FREE));
+}
+
+TEST(TrampolineDeathTest, NoFreeMemoryNearTheAddressIsFatal) {
+    EXPECT_EXIT(
+        {
+            WatchedFatalBox box;
+            SFSE::Trampoline trampoline("Test");
+            trampoline.create(256, reinterpret_cast<void*>(std::uintptr_t{0xFFFF800000000000}));
+        },
+        testing::ExitedWithCode(1),
+        R"(box text=\[SFSE/Trampoline\.cpp\(\d+\): failed to create trampoline\])");
+}
+
+TEST(ReserveTrampolineDeathTest, AZeroSizeIsFatal) {
+    EXPECT_EXIT(
+        {
+            WatchedFatalBox box;
+            SFSE::ReserveTrampoline(0, true);
+        },
+        testing::ExitedWithCode(1),
+        R"(box text=\[SFSE/Trampoline\.cpp\(\d+\): cannot create a trampoline with a zero size\])");
+}
+
+// A host whose trampoline interface hands out one static block, or nothing.
+struct FakeHost {
+    alignas(16) static inline unsigned char pool[256] = {};
+    static inline bool answers = true;
+    static inline int poolRequests = 0;
+    static inline std::uint64_t requestedSize = 0;
+
+    static void* FromBranchPool(std::uint32_t, std::uint64_t size) {
+        ++poolRequests;
+        requestedSize = size;
+        return answers ? pool : nullptr;
+    }
+    static void* Query(std::uint32_t number) {
+        return number == SFSE::TrampolineInterface::kNumber ? &trampoline : nullptr;
+    }
+    static std::uint32_t Handle() { return 7; }
+
+    static inline SFSE::TrampolineInterface trampoline{1, &FromBranchPool, &FromBranchPool};
+    static inline SFSE::LoadInterface load{0, 0x01070170, 0, &Query, &Handle, nullptr};
+};
+
+std::atomic<int> allocations{0};
+void* originalVirtualAlloc = nullptr;
+LPVOID WINAPI CountedVirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD protect) {
+    ++allocations;
+    return reinterpret_cast<decltype(&VirtualAlloc)>(originalVirtualAlloc)(address, size, type, protect);
+}
+
+class ReserveTrampoline : public testing::Test {
+protected:
+    everthrust::test::BorrowedVersion version;
+    everthrust::test::ImportPatch countAllocations{GetModuleHandleW(nullptr), "kernel32.dll", "VirtualAlloc",
+                                                   reinterpret_cast<void*>(&CountedVirtualAlloc)};
+    everthrust::test::CapturedLog log;
+
+    ReserveTrampoline() { originalVirtualAlloc = countAllocations.original(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(version.active());
+        ASSERT_TRUE(countAllocations.active());
+        spdlog::default_logger()->set_level(spdlog::level::trace);
+    }
+
+    static std::uint64_t EndOfGameCode() {
+        const auto& text = REL::Module::Current().section(REL::SectionKind::text_exec);
+        return text.start + text.size;
+    }
+};
+
+TEST_F(ReserveTrampoline, TakesTheHostBlockWithoutAllocating) {
+    SFSE::Init(&FakeHost::load, false);
+    SFSE::ReserveTrampoline(256, true);
+    const SFSE::Trampoline& trampoline = SFSE::DefaultTrampoline();
+    EXPECT_EQ(trampoline.data(), FakeHost::pool);
+    EXPECT_EQ(FakeHost::requestedSize, 256u);
+    EXPECT_TRUE(std::all_of(std::begin(FakeHost::pool), std::end(FakeHost::pool),
+                            [](unsigned char b) { return b == 0xCC; }));
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[D] Default Trampoline => 0B / 256B (00.00%)"});
+}
+
+TEST_F(ReserveTrampoline, AllocatesItselfWhenNotToTryTheHost) {
+    SFSE::Init(&FakeHost::load, false);
+    SFSE::ReserveTrampoline(256, false);
+    EXPECT_EQ(FakeHost::poolRequests, 0);
+    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, EndOfGameCode());
+    EXPECT_EQ(allocations.load(), 1);
+}
+
+TEST_F(ReserveTrampoline, AllocatesItselfSilentlyWhenTheHostHasNothing) {
+    FakeHost::answers = false;
+    SFSE::Init(&FakeHost::load, false);
+    SFSE::ReserveTrampoline(256, true);
+    EXPECT_EQ(FakeHost::poolRequests, 1);
+    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, EndOfGameCode());
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[D] Default Trampoline => 0B / 256B (00.00%)"});
+}
+
+TEST_F(ReserveTrampoline, AllocatesItselfWithoutAHostInterface) {
+    SFSE::ReserveTrampoline(256, true);
+    const SFSE::Trampoline& trampoline = SFSE::DefaultTrampoline();
+    EXPECT_EQ(trampoline.name(), "Default Trampoline");
+    EXPECT_EQ(&trampoline, &SFSE::DefaultTrampoline());
+    ExpectLiveBlockNear(trampoline, 256, EndOfGameCode());
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ImportPatch.h"
+#include "SFSE/TextConversion.h"
+#include "WindowsInclude.h"
+
+#include <cstdio>
+#include <string>
+
+namespace everthrust::test {
+
+// Prints the text of a fatal message box to standard error, where a death test can match it, as
+// "box text=[...]". Install it inside the death test's statement, before the fatal path is reached.
+class WatchedFatalBox {
+public:
+    WatchedFatalBox()
+        : patch_(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW", reinterpret_cast<void*>(&Print)) {
+        if (!patch_.active()) {
+            std::fprintf(stderr, "MessageBoxW is not imported\n");
+        }
+    }
+
+private:
+    static int WINAPI Print(HWND, LPCWSTR text, LPCWSTR, UINT) {
+        const std::string line = "box text=[" + SFSE::wide_to_utf8(text).value_or("") + "]\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        return IDOK;
+    }
+
+    ImportPatch patch_;
+};
+
+} // namespace everthrust::test
