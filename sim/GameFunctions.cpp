@@ -1,0 +1,69 @@
+#include "GameFunctions.h"
+
+#include "GameWorld.h"
+#include "WindowsInclude.h"
+
+namespace sim::game {
+
+GameObject* playerPointer = nullptr;
+
+namespace {
+
+// Set once before any plugin runs; plugin threads only read it.
+GameWorld* world = nullptr;
+
+float ReadValue(ValueOwner* owner, const GameRecord* record) {
+    return world->ReadValue(owner, record, false);
+}
+
+float ReadMaximum(ValueOwner* owner, const GameRecord* record) {
+    return world->ReadValue(owner, record, true);
+}
+
+void WriteValue(ValueOwner* owner, const GameRecord* record, float value) {
+    world->WriteValue(owner, record, value);
+}
+
+template <int Slot> void OtherSlot(ValueOwner* owner) {
+    world->UnexpectedSlot(owner, Slot);
+}
+
+const ValueOwnerTable ownerTable = {
+    &OtherSlot<0>, &ReadValue,    &OtherSlot<2>, &ReadMaximum, &OtherSlot<4>,  &OtherSlot<5>,
+    &OtherSlot<6>, &OtherSlot<7>, &OtherSlot<8>, &WriteValue,  &OtherSlot<10>, &OtherSlot<11>,
+};
+
+std::uint64_t OffsetOf(const void* address, HMODULE base) {
+    return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(base);
+}
+
+template <class Function> const void* FunctionAddress(Function* function) {
+    return reinterpret_cast<const void*>(function);
+}
+
+} // namespace
+
+GameRecord* RecordLookup(std::uint32_t id) {
+    return world->LookupRecord(id);
+}
+
+GameObject* CurrentShipQuery(GameObject* actor, bool flag) {
+    return world->CurrentShip(actor, flag);
+}
+
+const ValueOwnerTable* OwnerTable() {
+    return &ownerTable;
+}
+
+void Attach(GameWorld& attached, bool nullPlayer) {
+    world = &attached;
+    playerPointer = nullPlayer ? nullptr : attached.player();
+}
+
+GameOffsets CurrentOffsets() {
+    const HMODULE base = GetModuleHandleW(nullptr);
+    return {OffsetOf(FunctionAddress(&RecordLookup), base), OffsetOf(&playerPointer, base),
+            OffsetOf(FunctionAddress(&CurrentShipQuery), base)};
+}
+
+} // namespace sim::game

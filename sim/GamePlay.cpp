@@ -1,0 +1,37 @@
+#include "GamePlay.h"
+
+#include <thread>
+
+namespace sim::game {
+
+namespace {
+
+// Whether a multiple of the interval lies in (previous, now].
+bool Crossed(std::uint32_t interval, std::uint64_t previousMs, std::uint64_t nowMs) {
+    return interval != 0 && nowMs / interval > previousMs / interval;
+}
+
+} // namespace
+
+void Play(GameWorld& world, const GameOptions& options, const Timeline& timeline) {
+    const auto start = timeline.start();
+    // No move falls on the end itself, so a plugin has at least one tick to answer the last one.
+    for (std::uint64_t tick = 1; tick * options.tickMs < options.durationMs; ++tick) {
+        const std::uint64_t nowMs = tick * options.tickMs;
+        const std::uint64_t previousMs = nowMs - options.tickMs;
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(nowMs));
+        const double seconds = static_cast<double>(nowMs) / 1000.0;
+        if (options.ships > 1 && Crossed(options.switchShipEveryMs, previousMs, nowMs)) {
+            world.SwitchShip(seconds);
+        }
+        if (!options.noDrain) {
+            world.Boost(seconds, options.boostDrain);
+            if (Crossed(options.jumpEveryMs, previousMs, nowMs)) {
+                world.Jump(seconds, options.jumpCost);
+            }
+        }
+    }
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(options.durationMs));
+}
+
+} // namespace sim::game

@@ -1,0 +1,182 @@
+#include "GameWorld.h"
+
+#include "Console.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace sim::game {
+
+GameWorld::GameWorld(const GameOptions& options, const Timeline& timeline, const ValueOwnerTable* table)
+    : options_(options), timeline_(timeline) {
+    InitBody(player_, "boostpack", &boostpackFuel_, options.boost);
+    player_.object.valueOwner.table = table;
+    for (std::uint32_t index = 0; index < options.ships; ++index) {
+        auto ship = std::make_unique<Body>();
+        InitBody(*ship, Format("ship %u", index + 1), &shipFuel_, options.shipFuel);
+        ship->object.valueOwner.table = table;
+        ships_.push_back(std::move(ship));
+    }
+}
+
+void GameWorld::InitBody(Body& body, std::string label, const GameRecord* record, FuelValue fuel) {
+    body.state.label = std::move(label);
+    body.state.record = record;
+    body.state.current = fuel.current;
+    body.state.maximum = fuel.maximum;
+    body.object.valueOwner.state = &body.state;
+}
+
+GameRecord* GameWorld::LookupRecord(std::uint32_t id) {
+    const std::lock_guard guard(lock_);
+    ++lookups_;
+    GameRecord* answer = nullptr;
+    if (lookups_ > options_.loadAfter) {
+        answer = id == boostpackFuelId ? &boostpackFuel_ : id == shipFuelId ? &shipFuel_ : nullptr;
+    }
+    if (answer == nullptr) {
+        ++nullLookups_;
+    } else if (!loadedReported_) {
+        loadedReported_ = true;
+        timeline_.EventNow(Format("data loaded (record lookup %u)", lookups_));
+    }
+    return answer;
+}
+
+GameObject* GameWorld::CurrentShip(const GameObject* actor, bool flag) {
+    const std::lock_guard guard(lock_);
+    ++shipQueries_;
+    if (actor != &player_.object || !flag) {
+        ++badShipQueries_;
+        return nullptr;
+    }
+    return options_.noShip ? nullptr : &ships_[currentShip_]->object;
+}
+
+bool GameWorld::Expected(ValueOwner* owner, const GameRecord* record, const char* operation) {
+    if (record == owner->state->record) {
+        return true;
+    }
+    ++unexpectedCalls_;
+    if (!owner->state->reportedUnexpected) {
+        owner->state->reportedUnexpected = true;
+        timeline_.EventNow(Format("unexpected call: %s on %s with record %p", operation,
+                                  owner->state->label.c_str(), static_cast<const void*>(record)));
+    }
+    return false;
+}
+
+float GameWorld::ReadValue(ValueOwner* owner, const GameRecord* record, bool maximum) {
+    const std::lock_guard guard(lock_);
+    OwnerState& state = *owner->state;
+    ++(maximum ? state.calls.maximum : state.calls.read);
+    if (!Expected(owner, record, maximum ? "ReadMaximum" : "ReadValue")) {
+        return 0.0f;
+    }
+    return maximum ? state.maximum : state.current;
+}
+
+void GameWorld::WriteValue(ValueOwner* owner, const GameRecord* record, float value) {
+    const std::lock_guard guard(lock_);
+    OwnerState& state = *owner->state;
+    ++state.calls.write;
+    if (!Expected(owner, record, "WriteValue")) {
+        return;
+    }
+    const float before = state.current;
+    state.current = value;
+    const bool raised = value > before;
+    state.calls.refills += raised ? 1 : 0;
+    timeline_.EventNow(state.label + "  " + FormatValue(before) + " -> " + FormatValue(value) +
+                       (raised ? "  topped up by plugin" : "  written by plugin"));
+}
+
+void GameWorld::UnexpectedSlot(ValueOwner* owner, int slot) {
+    const std::lock_guard guard(lock_);
+    ++unexpectedCalls_;
+    timeline_.EventNow(Format("unexpected call: slot %d on %s", slot, owner->state->label.c_str()));
+}
+
+void GameWorld::Boost(double seconds, float drain) {
+    const std::lock_guard guard(lock_);
+    OwnerState& state = player_.state;
+    if (!(state.current > 0.0f) || !(drain > 0.0f)) {
+        return;
+    }
+    state.current = std::max(0.0f, state.current - drain);
+    timeline_.Event(seconds, "boostpack  " + FormatValue(state.current) + "/" + FormatShort(state.maximum) +
+                                 (state.current > 0.0f ? " (boosting)" : " (empty)"));
+}
+
+void GameWorld::Jump(double seconds, float cost) {
+    const std::lock_guard guard(lock_);
+    if (options_.noShip) {
+        return;
+    }
+    OwnerState& state = ships_[currentShip_]->state;
+    if (state.current >= cost) {
+        state.current -= cost;
+        timeline_.Event(seconds, state.label + "  " + FormatValue(state.current) + "/" +
+                                     FormatShort(state.maximum) + " (jump)");
+    } else {
+        timeline_.Event(seconds, state.label + "  jump skipped, fuel " + FormatValue(state.current) + "/" +
+                                     FormatShort(state.maximum) + " below cost " + FormatShort(cost));
+    }
+}
+
+void GameWorld::SwitchShip(double seconds) {
+    const std::lock_guard guard(lock_);
+    currentShip_ = (currentShip_ + 1) % ships_.size();
+    timeline_.Event(seconds, "switched to " + ShipLabel());
+}
+
+std::string GameWorld::ShipLabel() const {
+    return options_.noShip ? std::string("no ship") : ships_[currentShip_]->state.label;
+}
+
+void GameWorld::PrintStart() {
+    const std::lock_guard guard(lock_);
+    // In decimal, as the plugin logs the pointers it found.
+    console::Line(Format("game: player at %llu, BFuel record at %llu, SFuel record at %llu",
+                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&player_.object)),
+                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&boostpackFuel_)),
+                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&shipFuel_))));
+    const auto show = [&](const OwnerState& state) {
+        timeline_.Event(0.0, state.label + "  " + FormatValue(state.current) + "/" +
+                                 FormatShort(state.maximum) + " (start)");
+    };
+    show(player_.state);
+    for (const auto& ship : ships_) {
+        show(ship->state);
+    }
+    timeline_.Event(0.0, "current ship: " + ShipLabel());
+}
+
+void GameWorld::PrintSummary() {
+    const std::lock_guard guard(lock_);
+    const auto final = [](const OwnerState& state) {
+        return FormatShort(state.current) + "/" + FormatShort(state.maximum);
+    };
+    console::Line("final boostpack " + final(player_.state));
+    console::Line("final ship " + final(ships_[currentShip_]->state));
+    CallCounts ship;
+    for (std::size_t index = 0; index < ships_.size(); ++index) {
+        const auto& body = ships_[index];
+        if (ships_.size() > 1) {
+            console::Line(Format("final ship #%zu ", index + 1) + final(body->state));
+        }
+        ship.read += body->state.calls.read;
+        ship.maximum += body->state.calls.maximum;
+        ship.write += body->state.calls.write;
+        ship.refills += body->state.calls.refills;
+    }
+    const CallCounts& boost = player_.state.calls;
+    console::Line(Format("calls boostpack: read=%u max=%u write=%u", boost.read, boost.maximum, boost.write));
+    console::Line(Format("calls ship: read=%u max=%u write=%u", ship.read, ship.maximum, ship.write));
+    console::Line(Format("refills boostpack=%u ship=%u", boost.refills, ship.refills));
+    console::Line(Format("unexpected calls: %u", unexpectedCalls_));
+    console::Line(Format("record lookups: %u (null %u)", lookups_, nullLookups_));
+    console::Line(Format("ship queries: %u (unexpected arguments %u)", shipQueries_, badShipQueries_));
+}
+
+} // namespace sim::game

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "GameObjects.h"
+#include "Options.h"
+#include "Timeline.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sim::game {
+
+struct CallCounts {
+    unsigned read = 0;
+    unsigned maximum = 0;
+    unsigned write = 0;
+    unsigned refills = 0;
+};
+
+// What one value owner holds: a single fuel value and the record that names it.
+struct OwnerState {
+    std::string label;
+    const GameRecord* record = nullptr;
+    float current = 0.0f;
+    float maximum = 0.0f;
+    CallCounts calls;
+    bool reportedUnexpected = false;
+};
+
+// The simulated game's state: the two records, the player and the ships with their fuel values, and counters
+// of every call a plugin makes. Plugin workers call in from their own threads, so every access takes the
+// lock.
+class GameWorld {
+public:
+    GameWorld(const GameOptions& options, const Timeline& timeline, const ValueOwnerTable* table);
+
+    GameObject* player() { return &player_.object; }
+
+    // Operations a plugin reaches through the game's addresses.
+    GameRecord* LookupRecord(std::uint32_t id);
+    GameObject* CurrentShip(const GameObject* actor, bool flag);
+    float ReadValue(ValueOwner* owner, const GameRecord* record, bool maximum);
+    void WriteValue(ValueOwner* owner, const GameRecord* record, float value);
+    void UnexpectedSlot(ValueOwner* owner, int slot);
+
+    // The game's own moves, made by the play loop at the given time.
+    void Boost(double seconds, float drain);
+    void Jump(double seconds, float cost);
+    void SwitchShip(double seconds);
+    void PrintStart();
+
+    void PrintSummary();
+
+private:
+    struct Body {
+        GameObject object{};
+        OwnerState state;
+    };
+
+    void InitBody(Body& body, std::string label, const GameRecord* record, FuelValue fuel);
+    // Whether the owner and record belong together; reports the first mismatch per owner.
+    bool Expected(ValueOwner* owner, const GameRecord* record, const char* operation);
+    std::string ShipLabel() const;
+
+    const GameOptions options_;
+    const Timeline& timeline_;
+    std::mutex lock_;
+
+    GameRecord boostpackFuel_{boostpackFuelId, "BFuel"};
+    GameRecord shipFuel_{shipFuelId, "SFuel"};
+    Body player_;
+    std::vector<std::unique_ptr<Body>> ships_;
+    std::size_t currentShip_ = 0;
+
+    unsigned lookups_ = 0;
+    unsigned nullLookups_ = 0;
+    bool loadedReported_ = false;
+    unsigned shipQueries_ = 0;
+    unsigned badShipQueries_ = 0;
+    unsigned unexpectedCalls_ = 0;
+};
+
+} // namespace sim::game

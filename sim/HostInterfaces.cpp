@@ -1,0 +1,185 @@
+#include "HostInterfaces.h"
+
+#include "Console.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace sim::host {
+
+namespace {
+
+Host* activeHost = nullptr;
+
+constexpr const char* hostSender = "SFSE";
+
+// The host's own release, in the packed form; plugins do not read it.
+constexpr std::uint32_t hostVersionWord = 0x00020000;
+
+std::string Quoted(const char* text) {
+    return text == nullptr ? std::string("null") : "\"" + std::string(text) + "\"";
+}
+
+} // namespace
+
+Host& Host::Start(const HostOptions& options, REL::Version gameVersion) {
+    if (activeHost == nullptr) {
+        activeHost = new Host(options, gameVersion);
+    }
+    return *activeHost;
+}
+
+Host& Host::Instance() {
+    if (activeHost == nullptr) {
+        throw std::logic_error("host not started");
+    }
+    return *activeHost;
+}
+
+Host::Host(const HostOptions& options, REL::Version gameVersion) : options_(options) {
+    const REL::Version reported = options.gameVersion.value_or(gameVersion);
+    loadInterface_.hostVersion = hostVersionWord;
+    loadInterface_.gameVersion = reported.Packed();
+    loadInterface_.queryInterface = &Host::QueryInterface;
+    loadInterface_.getPluginHandle = &Host::GetPluginHandle;
+    loadInterface_.pluginInfoByName = &Host::PluginInfoByName;
+
+    messaging_.interfaceVersion = options.messagingVersion.value_or(options.interfaceVersion);
+    messaging_.registerListener = &Host::RegisterListener;
+    messaging_.dispatch = &Host::Dispatch;
+
+    trampoline_.interfaceVersion = options.interfaceVersion;
+    trampoline_.allocateFromBranchPool = &Host::AllocateFromBranchPool;
+    trampoline_.allocateFromLocalPool = &Host::AllocateFromLocalPool;
+
+    menu_.interfaceVersion = options.interfaceVersion;
+    menu_.registerCallback = &Host::RegisterMenuCallback;
+
+    console::Line(Format("host: game version %s (0x%08X) in the load interface", reported.text(".").c_str(),
+                         loadInterface_.gameVersion));
+}
+
+void Host::BeginPluginLoad(PluginHandle handle) {
+    const std::lock_guard guard(lock_);
+    currentHandle_ = handle;
+}
+
+void Host::EndPluginLoad() {
+    const std::lock_guard guard(lock_);
+    bool any = false;
+    for (const PoolGrant& grant : grants_) {
+        if (grant.handle == currentHandle_) {
+            console::Line("host pool block: " + grant.block.Describe());
+            any = true;
+        }
+    }
+    if (!any) {
+        console::Line("host pool block: none");
+    }
+}
+
+void Host::DeliverMessages(const std::vector<std::uint32_t>& types) {
+    std::vector<Registration> registrations;
+    {
+        const std::lock_guard guard(lock_);
+        registrations = registrations_;
+    }
+    for (const std::uint32_t type : types) {
+        for (const Registration& registration : registrations) {
+            if (registration.sender != hostSender) {
+                continue;
+            }
+            console::Line(Format("host: message type %u -> plugin handle %u", type, registration.handle));
+            Message message{hostSender, type, 0, nullptr};
+            registration.listener(&message);
+        }
+    }
+}
+
+void* Host::QueryInterface(std::uint32_t number) {
+    Host& host = Instance();
+    void* answer = nullptr;
+    const char* name = "unknown";
+    std::uint32_t version = 0;
+    switch (number) {
+    case messagingInterfaceNumber:
+        name = "messaging";
+        answer = host.options_.messaging ? &host.messaging_ : nullptr;
+        version = host.messaging_.interfaceVersion;
+        break;
+    case trampolineInterfaceNumber:
+        name = "trampoline";
+        answer = host.options_.trampoline ? &host.trampoline_ : nullptr;
+        version = host.trampoline_.interfaceVersion;
+        break;
+    case menuInterfaceNumber:
+        name = "menu";
+        answer = host.options_.menu ? &host.menu_ : nullptr;
+        version = host.menu_.interfaceVersion;
+        break;
+    default:
+        break;
+    }
+    console::Line(answer != nullptr ? Format("host: query interface %u -> %s v%u", number, name, version)
+                                    : Format("host: query interface %u -> null", number));
+    return answer;
+}
+
+PluginHandle Host::GetPluginHandle() {
+    Host& host = Instance();
+    const std::lock_guard guard(host.lock_);
+    return host.currentHandle_;
+}
+
+void* Host::PluginInfoByName(const char* name) {
+    console::Line("host: load interface function at 0x20 called with " + Quoted(name));
+    return nullptr;
+}
+
+bool Host::RegisterListener(PluginHandle handle, const char* sender, MessageListener listener) {
+    Host& host = Instance();
+    const bool accepted = !host.options_.refuseListener && listener != nullptr;
+    console::Line(Format("host: register listener, plugin handle %u, sender %s -> %s", handle,
+                         Quoted(sender).c_str(), accepted ? "accepted" : "refused"));
+    if (accepted) {
+        const std::lock_guard guard(host.lock_);
+        host.registrations_.push_back({handle, sender == nullptr ? std::string() : sender, listener});
+    }
+    return accepted;
+}
+
+bool Host::Dispatch(PluginHandle handle, std::uint32_t type, void*, std::uint32_t length,
+                    const char* receiver) {
+    console::Line(Format("host: dispatch from plugin handle %u, type %u, %u bytes, receiver %s -> false",
+                         handle, type, length, Quoted(receiver).c_str()));
+    return false;
+}
+
+void* Host::AllocateFromBranchPool(PluginHandle handle, std::uint64_t size) {
+    return Instance().Grant("branch", handle, size);
+}
+
+void* Host::AllocateFromLocalPool(PluginHandle handle, std::uint64_t size) {
+    return Instance().Grant("local", handle, size);
+}
+
+void Host::RegisterMenuCallback(void*) {
+    console::Line("host: menu function called");
+}
+
+void* Host::Grant(const char* pool, PluginHandle handle, std::uint64_t size) {
+    void* answer = nullptr;
+    if (!options_.poolNull) {
+        HostPoolBlock block(static_cast<std::size_t>(size));
+        answer = block.data();
+        if (answer != nullptr) {
+            const std::lock_guard guard(lock_);
+            grants_.push_back({handle, std::move(block)});
+        }
+    }
+    console::Line(Format("host: trampoline %s pool request, plugin handle %u, %llu bytes -> %s", pool, handle,
+                         static_cast<unsigned long long>(size), answer != nullptr ? "block" : "null"));
+    return answer;
+}
+
+} // namespace sim::host

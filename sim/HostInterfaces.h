@@ -1,0 +1,70 @@
+#pragma once
+
+#include "HostPoolBlock.h"
+#include "HostRecords.h"
+#include "Options.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sim::host {
+
+// The simulated script extender's side of the records: the load interface and the three interfaces it hands
+// out by number, shaped by the options. Plugins call back through plain function pointers that carry no
+// context, so there is one process-wide host.
+class Host {
+public:
+    // Builds the process-wide host once; it is never destroyed, since plugin threads may call it until the
+    // end.
+    static Host& Start(const HostOptions& options, REL::Version gameVersion);
+    static Host& Instance();
+
+    const LoadInterface* loadInterface() const { return &loadInterface_; }
+
+    // The handle that the load interface reports while this plugin's SFSEPlugin_Load runs.
+    void BeginPluginLoad(PluginHandle handle);
+    // Prints the state of every pool block the plugin was handed during its load.
+    void EndPluginLoad();
+
+    // Sends one message of each type, in order, to every listener registered for sender "SFSE".
+    void DeliverMessages(const std::vector<std::uint32_t>& types);
+
+private:
+    struct Registration {
+        PluginHandle handle;
+        std::string sender;
+        MessageListener listener;
+    };
+    struct PoolGrant {
+        PluginHandle handle;
+        HostPoolBlock block;
+    };
+
+    Host(const HostOptions& options, REL::Version gameVersion);
+
+    static void* QueryInterface(std::uint32_t number);
+    static PluginHandle GetPluginHandle();
+    static void* PluginInfoByName(const char* name);
+    static bool RegisterListener(PluginHandle handle, const char* sender, MessageListener listener);
+    static bool Dispatch(PluginHandle handle, std::uint32_t type, void* data, std::uint32_t length,
+                         const char* receiver);
+    static void* AllocateFromBranchPool(PluginHandle handle, std::uint64_t size);
+    static void* AllocateFromLocalPool(PluginHandle handle, std::uint64_t size);
+    static void RegisterMenuCallback(void* callback);
+
+    void* Grant(const char* pool, PluginHandle handle, std::uint64_t size);
+
+    HostOptions options_;
+    LoadInterface loadInterface_{};
+    MessagingInterface messaging_{};
+    TrampolineInterface trampoline_{};
+    MenuInterface menu_{};
+
+    std::mutex lock_;
+    PluginHandle currentHandle_ = 0;
+    std::vector<Registration> registrations_;
+    std::vector<PoolGrant> grants_;
+};
+
+} // namespace sim::host

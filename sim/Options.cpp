@@ -1,0 +1,193 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string_view>
+
+namespace sim {
+
+const char* const usageText = R"(StarfieldSim.exe [options]   (run in the game folder)
+host:  --no-messaging --no-trampoline --no-menu --interface-version=N --messaging-version=N
+       --refuse-listener --null-load-interface --pool-null --messages=LIST (default 0, empty: none)
+       --dump-record --game-version=A.B.C.D
+game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
+       --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
+       --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
+other: --platform=steam|gamepass|both|none --keep-addresslib --quiet --print-log --help)";
+
+namespace {
+
+std::optional<std::uint32_t> ParseUnsigned(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Accepts "nan" and "inf" as well, so a test can hand the plugin values that are not numbers.
+std::optional<float> ParseFloat(std::string_view text) {
+    const std::string copy(text);
+    char* end = nullptr;
+    const float value = std::strtof(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<FuelValue> ParseFuel(std::string_view text) {
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto current = ParseFloat(text.substr(0, slash));
+    const auto maximum = ParseFloat(text.substr(slash + 1));
+    if (!current || !maximum) {
+        return std::nullopt;
+    }
+    return FuelValue{*current, *maximum};
+}
+
+std::optional<REL::Version> ParseVersion(std::string_view text) {
+    std::uint16_t parts[4] = {};
+    for (int index = 0; index < 4; ++index) {
+        const auto dot = text.find('.');
+        const bool last = index == 3;
+        if (last != (dot == std::string_view::npos)) {
+            return std::nullopt;
+        }
+        const auto piece = ParseUnsigned(text.substr(0, dot));
+        if (!piece || *piece > 0xFFFF) {
+            return std::nullopt;
+        }
+        parts[index] = static_cast<std::uint16_t>(*piece);
+        text = last ? std::string_view() : text.substr(dot + 1);
+    }
+    return REL::Version(parts[0], parts[1], parts[2], parts[3]);
+}
+
+std::optional<std::vector<std::uint32_t>> ParseList(std::string_view text) {
+    std::vector<std::uint32_t> values;
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        const auto value = ParseUnsigned(text.substr(0, comma));
+        if (!value) {
+            return std::nullopt;
+        }
+        values.push_back(*value);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return values;
+}
+
+std::optional<Platform> ParsePlatform(std::string_view text) {
+    for (const Platform platform : {Platform::steam, Platform::gamepass, Platform::both, Platform::none}) {
+        if (text == PlatformName(platform)) {
+            return platform;
+        }
+    }
+    return std::nullopt;
+}
+
+template <class T, class Parser> std::function<bool(std::string_view)> Into(T& target, Parser parser) {
+    return [&target, parser](std::string_view text) {
+        const auto value = parser(text);
+        if (value) {
+            target = *value;
+        }
+        return value.has_value();
+    };
+}
+
+} // namespace
+
+const char* PlatformName(Platform platform) {
+    switch (platform) {
+    case Platform::steam:
+        return "steam";
+    case Platform::gamepass:
+        return "gamepass";
+    case Platform::both:
+        return "both";
+    case Platform::none:
+        return "none";
+    }
+    return "?";
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+    SimOptions options;
+    HostOptions& host = options.host;
+    GameOptions& game = options.game;
+
+    const std::map<std::string_view, bool*> switches = {
+        {"--refuse-listener", &host.refuseListener},
+        {"--null-load-interface", &host.nullLoadInterface},
+        {"--pool-null", &host.poolNull},
+        {"--dump-record", &host.dumpRecord},
+        {"--null-player", &game.nullPlayer},
+        {"--no-ship", &game.noShip},
+        {"--no-drain", &game.noDrain},
+        {"--keep-addresslib", &options.keepAddressLibrary},
+        {"--quiet", &options.quiet},
+        {"--print-log", &options.printLog},
+        {"--help", &options.help},
+    };
+    const std::map<std::string_view, bool*> clearingSwitches = {
+        {"--no-messaging", &host.messaging},
+        {"--no-trampoline", &host.trampoline},
+        {"--no-menu", &host.menu},
+    };
+    const std::map<std::string_view, std::function<bool(std::string_view)>> valued = {
+        {"--interface-version", Into(host.interfaceVersion, ParseUnsigned)},
+        {"--messaging-version", Into(host.messagingVersion, ParseUnsigned)},
+        {"--messages", Into(host.messages, ParseList)},
+        {"--game-version", Into(host.gameVersion, ParseVersion)},
+        {"--load-after", Into(game.loadAfter, ParseUnsigned)},
+        {"--ships", Into(game.ships, ParseUnsigned)},
+        {"--switch-ship-every", Into(game.switchShipEveryMs, ParseUnsigned)},
+        {"--duration-ms", Into(game.durationMs, ParseUnsigned)},
+        {"--tick-ms", Into(game.tickMs, ParseUnsigned)},
+        {"--boost-drain", Into(game.boostDrain, ParseFloat)},
+        {"--jump-every", Into(game.jumpEveryMs, ParseUnsigned)},
+        {"--jump-cost", Into(game.jumpCost, ParseFloat)},
+        {"--boost", Into(game.boost, ParseFuel)},
+        {"--ship-fuel", Into(game.shipFuel, ParseFuel)},
+        {"--platform", Into(options.platform, ParsePlatform)},
+    };
+
+    for (const std::string& argument : arguments) {
+        const std::string_view text(argument);
+        const auto equals = text.find('=');
+        const std::string_view name = text.substr(0, equals);
+        if (equals == std::string_view::npos) {
+            if (const auto found = clearingSwitches.find(name); found != clearingSwitches.end()) {
+                *found->second = false;
+                continue;
+            }
+            if (const auto found = switches.find(name); found != switches.end()) {
+                *found->second = true;
+                continue;
+            }
+        } else if (const auto found = valued.find(name); found != valued.end()) {
+            if (!found->second(text.substr(equals + 1))) {
+                return {std::nullopt, "bad value in " + argument};
+            }
+            continue;
+        }
+        return {std::nullopt, "unknown option " + argument};
+    }
+    if (game.tickMs == 0) {
+        return {std::nullopt, "--tick-ms must be above 0"};
+    }
+    if (game.ships == 0) {
+        return {std::nullopt, "--ships must be at least 1 (use --no-ship for none)"};
+    }
+    return {options, {}};
+}
+
+} // namespace sim

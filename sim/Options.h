@@ -1,0 +1,74 @@
+#pragma once
+
+#include "REL/Version.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class Platform { steam, gamepass, both, none };
+
+// How the simulated script extender treats the plugins.
+struct HostOptions {
+    bool messaging = true;
+    bool trampoline = true;
+    bool menu = true;
+    std::uint32_t interfaceVersion = 1;
+    std::optional<std::uint32_t> messagingVersion;
+    bool refuseListener = false;
+    bool nullLoadInterface = false;
+    bool poolNull = false;
+    std::vector<std::uint32_t> messages{0};
+    bool dumpRecord = false;
+    // Replaces the version word of the load interface only; the executable's resource keeps the real one.
+    std::optional<REL::Version> gameVersion;
+};
+
+struct FuelValue {
+    float current;
+    float maximum;
+};
+
+// How the simulated game plays.
+struct GameOptions {
+    std::uint32_t loadAfter = 3;
+    bool nullPlayer = false;
+    bool noShip = false;
+    std::uint32_t ships = 1;
+    std::uint32_t switchShipEveryMs = 0;
+    std::uint32_t durationMs = 3000;
+    std::uint32_t tickMs = 100;
+    float boostDrain = 10.0f;
+    std::uint32_t jumpEveryMs = 1000;
+    float jumpCost = 1.5f;
+    FuelValue boost{100.0f, 100.0f};
+    FuelValue shipFuel{2.0f, 2.0f};
+    bool noDrain = false;
+};
+
+struct SimOptions {
+    HostOptions host;
+    GameOptions game;
+    Platform platform = Platform::steam;
+    bool keepAddressLibrary = false;
+    bool quiet = false;
+    bool printLog = false;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    std::optional<SimOptions> options;
+    // Set when options is empty.
+    std::string error;
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+const char* PlatformName(Platform platform);
+
+extern const char* const usageText;
+
+} // namespace sim

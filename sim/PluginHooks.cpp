@@ -1,0 +1,121 @@
+#include "PluginHooks.h"
+
+#include "Console.h"
+#include "OwnedHandle.h"
+#include "WindowsInclude.h"
+
+#include <mutex>
+
+namespace sim {
+
+namespace {
+
+struct Worker {
+    OwnedHandle handle;
+    DWORD creationError = 0;
+};
+
+struct WorkerRegistry {
+    std::mutex lock;
+    std::vector<Worker> workers;
+};
+
+// Never destroyed: workers may still be starting threads while the process ends.
+WorkerRegistry& Workers() {
+    static auto* registry = new WorkerRegistry;
+    return *registry;
+}
+
+std::string ToUtf8(const wchar_t* text) {
+    if (text == nullptr) {
+        return "(null)";
+    }
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) {
+        return {};
+    }
+    std::string result(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
+    result.resize(static_cast<std::size_t>(length) - 1);
+    return result;
+}
+
+int WINAPI PrintedMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
+    console::Line(Format("[message box] owner=%s style=0x%08X", owner == nullptr ? "null" : "window", style));
+    console::Line("[message box] title=" + ToUtf8(caption) + " text=" + ToUtf8(text));
+    return IDOK;
+}
+
+HANDLE WINAPI RecordedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
+                                   LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
+                                   LPDWORD threadId) {
+    WorkerRegistry& registry = Workers();
+    const std::lock_guard guard(registry.lock);
+    HANDLE thread = CreateThread(security, stackSize, start, parameter, flags, threadId);
+    Worker worker;
+    if (thread == nullptr) {
+        worker.creationError = GetLastError();
+    } else {
+        // A duplicate of our own, since the plugin may close its handle at once.
+        HANDLE duplicate = nullptr;
+        DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &duplicate, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+        worker.handle = OwnedHandle(duplicate);
+    }
+    registry.workers.push_back(std::move(worker));
+    console::Line(
+        Format("worker %zu: created (stack size %llu, security %s, parameter %s, flags 0x%08X, thread id "
+               "%s)%s",
+               registry.workers.size(), static_cast<unsigned long long>(stackSize),
+               security == nullptr ? "null" : "given", parameter == nullptr ? "null" : "given", flags,
+               threadId == nullptr ? "not requested" : "requested", thread == nullptr ? " - failed" : ""));
+    if (thread == nullptr) {
+        SetLastError(registry.workers.back().creationError);
+    }
+    return thread;
+}
+
+template <class Function> void* AsAddress(Function* function) {
+    return reinterpret_cast<void*>(function);
+}
+
+} // namespace
+
+void PluginHooks::Install(void* module, const std::string& pluginFile) {
+    std::string found;
+    const struct {
+        const char* library;
+        const char* function;
+        void* replacement;
+    } imports[] = {
+        {"user32.dll", "MessageBoxW", AsAddress(&PrintedMessageBoxW)},
+        {"kernel32.dll", "CreateThread", AsAddress(&RecordedCreateThread)},
+    };
+    for (const auto& import : imports) {
+        if (auto hook = ImportHook::Install(module, import.library, import.function, import.replacement)) {
+            hooks_.push_back(std::move(*hook));
+            found += found.empty() ? "" : ", ";
+            found += import.function;
+        }
+    }
+    console::Line("plugin " + pluginFile + ": hooked " + (found.empty() ? std::string("nothing") : found));
+}
+
+void PluginHooks::PrintWorkers() {
+    WorkerRegistry& registry = Workers();
+    const std::lock_guard guard(registry.lock);
+    std::size_t number = 0;
+    for (const Worker& worker : registry.workers) {
+        ++number;
+        DWORD code = 0;
+        if (!worker.handle) {
+            console::Line(Format("worker %zu: creation failed (error %lu)", number, worker.creationError));
+        } else if (!GetExitCodeThread(worker.handle.get(), &code) || code == STILL_ACTIVE) {
+            console::Line(Format("worker %zu: running", number));
+        } else {
+            console::Line(Format("worker %zu: exited with code %lu", number, code));
+        }
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,86 @@
+#include "PluginLoader.h"
+
+#include "Console.h"
+#include "PluginRecord.h"
+#include "WindowsInclude.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace sim::host {
+
+namespace {
+
+using LoadFunction = bool (*)(const LoadInterface* loadInterface);
+
+std::wstring Lowered(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
+    return text;
+}
+
+std::vector<std::filesystem::path> PluginFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) && Lowered(entry.path().extension().wstring()) == L".dll") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return Lowered(a.filename().wstring()) < Lowered(b.filename().wstring());
+    });
+    return files;
+}
+
+template <class Function> Function Export(HMODULE module, const char* name) {
+    // The detour through void(*)() keeps the cast from FARPROC free of function-type warnings.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+} // namespace
+
+std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host& host, PluginHooks& hooks,
+                                      const HostOptions& options) {
+    std::vector<LoadedPlugin> loaded;
+    const auto files = PluginFiles(folder);
+    if (files.empty()) {
+        console::Line("host: no plugins in " + folder.string());
+    }
+    PluginHandle nextHandle = 1;
+    for (const auto& path : files) {
+        const std::string file = path.filename().string();
+        HMODULE module = LoadLibraryW(std::filesystem::absolute(path).wstring().c_str());
+        if (module == nullptr) {
+            console::Line(Format("plugin %s: load failed (error %lu)", file.c_str(), GetLastError()));
+            continue;
+        }
+        hooks.Install(module, file);
+
+        const auto* record =
+            reinterpret_cast<const PluginVersionRecord*>(GetProcAddress(module, "SFSEPlugin_Version"));
+        if (record == nullptr) {
+            console::Line("plugin " + file + ": no SFSEPlugin_Version export");
+            continue;
+        }
+        console::Line("plugin " + file + ": " + DescribeRecord(*record));
+        if (options.dumpRecord) {
+            DumpRecord(*record);
+        }
+        const auto load = Export<LoadFunction>(module, "SFSEPlugin_Load");
+        if (load == nullptr) {
+            console::Line("plugin " + file + ": no SFSEPlugin_Load export");
+            continue;
+        }
+
+        const PluginHandle handle = nextHandle++;
+        console::Line(Format("plugin %s: handle %u, calling SFSEPlugin_Load", file.c_str(), handle));
+        host.BeginPluginLoad(handle);
+        const bool result = load(options.nullLoadInterface ? nullptr : host.loadInterface());
+        console::Line("plugin " + file + ": SFSEPlugin_Load -> " + (result ? "true" : "false"));
+        host.EndPluginLoad();
+        loaded.push_back({file, RecordName(*record)});
+    }
+    return loaded;
+}
+
+} // namespace sim::host

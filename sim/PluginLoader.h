@@ -1,0 +1,23 @@
+#pragma once
+
+#include "HostInterfaces.h"
+#include "PluginHooks.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sim::host {
+
+struct LoadedPlugin {
+    std::string file;
+    // The name from the plugin's version record; it names the plugin's log file.
+    std::string name;
+};
+
+// Loads every *.dll of the folder in name order, hooks its imports, reads its version record and calls its
+// SFSEPlugin_Load, printing each step. Plugins without the two exports stay loaded but are not started.
+std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host& host, PluginHooks& hooks,
+                                      const HostOptions& options);
+
+} // namespace sim::host

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace sim {
+
+// Time-stamped events of a run: "t=0.30s  boostpack  18.0/100 (boosting)". Events come from the game loop and
+// from plugin threads calling into the game, so the time is measured from one shared start.
+class Timeline {
+public:
+    explicit Timeline(bool quiet) : quiet_(quiet) {}
+
+    void Start() { start_ = std::chrono::steady_clock::now(); }
+    std::chrono::steady_clock::time_point start() const { return start_; }
+    double ElapsedSeconds() const;
+
+    void Event(double seconds, const std::string& text) const;
+    void EventNow(const std::string& text) const { Event(ElapsedSeconds(), text); }
+
+private:
+    bool quiet_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+} // namespace sim

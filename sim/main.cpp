@@ -1,0 +1,91 @@
+// A stand-in for the game with its script extender: it loads the plugins of Data\SFSE\Plugins as the host
+// does, then plays the game parts a plugin touches and prints what happened.
+
+#include "AddressLibraryWriter.h"
+#include "Console.h"
+#include "GameFunctions.h"
+#include "GamePlay.h"
+#include "GameVersion.h"
+#include "GameWorld.h"
+#include "HostInterfaces.h"
+#include "Options.h"
+#include "PlatformModules.h"
+#include "PluginHooks.h"
+#include "PluginLoader.h"
+#include "PluginLog.h"
+#include "Timeline.h"
+#include "WindowsInclude.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int setupFailure = 2;
+
+// Plugin workers keep running until the very end and call into the game's objects, so nothing they reach may
+// be destroyed: the process ends here, as the game does, without running the executable's static destructors.
+[[noreturn]] void EndProcess(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ExitProcess(static_cast<UINT>(code));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace sim;
+    console::Prepare();
+
+    const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::fprintf(stderr, "StarfieldSim: %s\n%s\n", parsed.error.c_str(), usageText);
+        EndProcess(setupFailure);
+    }
+    const SimOptions& options = *parsed.options;
+    if (options.help) {
+        console::Line(usageText);
+        EndProcess(0);
+    }
+
+    if (!LoadPlatformModules(options.platform)) {
+        EndProcess(setupFailure);
+    }
+
+    auto* timeline = new Timeline(options.quiet);
+    auto* world = new game::GameWorld(options.game, *timeline, game::OwnerTable());
+    game::Attach(*world, options.game.nullPlayer);
+
+    const std::filesystem::path relativeFolder = std::filesystem::path("Data") / "SFSE" / "Plugins";
+    const std::filesystem::path pluginFolder = std::filesystem::current_path() / relativeFolder;
+    if (options.keepAddressLibrary) {
+        console::Line("address library: kept as found");
+    } else if (const auto written =
+                   WriteAddressLibrary(pluginFolder, gameVersion, options.platform, game::CurrentOffsets())) {
+        console::Line(Format("address library: wrote %s (%zu entries)",
+                             (relativeFolder / written->path.filename()).string().c_str(), written->entries));
+    } else {
+        console::Line("address library: failed to write into " + pluginFolder.string());
+        EndProcess(setupFailure);
+    }
+
+    host::Host& host = host::Host::Start(options.host, gameVersion);
+    auto* hooks = new PluginHooks;
+    const auto plugins = host::LoadPlugins(pluginFolder, host, *hooks, options.host);
+
+    timeline->Start();
+    world->PrintStart();
+    host.DeliverMessages(options.host.messages);
+    game::Play(*world, options.game, *timeline);
+
+    world->PrintSummary();
+    PluginHooks::PrintWorkers();
+    if (options.printLog) {
+        for (const auto& plugin : plugins) {
+            PrintPluginLog(plugin.name);
+        }
+    }
+    EndProcess(0);
+}
