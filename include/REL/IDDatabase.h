@@ -1,0 +1,65 @@
+#pragma once
+
+#include "REL/AddressLibraryFormat.h"
+#include "REL/AddressLibraryStream.h"
+#include "REL/MappedView.h"
+#include "REL/UniqueHandle.h"
+#include "REL/Version.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace REL {
+
+// The decoded address library of the running game: a table of identifier and offset records, sorted by
+// identifier, that lies in a named mapping shared by every plugin of the process which builds the same name.
+// The first plugin to load decodes the file into the mapping; the others read the file's header only.
+class IDDatabase {
+public:
+    // The plugin's own database, empty until load().
+    static IDDatabase& get();
+
+    IDDatabase() = default;
+    IDDatabase(const IDDatabase&) = delete;
+    IDDatabase& operator=(const IDDatabase&) = delete;
+
+    // Finds the file for the running game's version and platform and loads it. Every failure is fatal, except
+    // an error of the file's existence test that is not absence, which throws
+    // std::filesystem::filesystem_error.
+    void load();
+
+    // Detects the platform (kept in the object), builds the file's path from the current folder and the
+    // running game's version and makes sure something is found there. Never returns an unchecked path.
+    std::wstring addresslib_filename();
+
+    // Opens the file, checks its header against the expected version and takes the table from the shared
+    // mapping, decoding the file into it when this plugin is the first. Returns only with the table in place.
+    void load_file(const std::wstring& filename, const Version& version);
+
+    // The offset of the first record with this identifier; a missing identifier is fatal.
+    std::uint64_t id2offset(std::uint64_t id) const;
+
+    std::span<const database::entry_t> table() const noexcept { return table_; }
+    std::int32_t platform() const noexcept { return platform_; }
+
+private:
+    bool unpack_file(database::istream_t& in, const database::header_t& header);
+
+    // Gives back the view before the handle, and forgets the table that lay in the view.
+    void release() noexcept;
+
+    // Maps the existing mapping of this name; false, holding nothing, when either step fails.
+    bool open_mapping(const std::wstring& name, std::uint64_t size);
+
+    // Opens the mapping once more or creates it, and maps it; failing is fatal.
+    void create_mapping(const std::wstring& name, std::uint64_t size);
+
+    // Declared in this order so that destruction unmaps the view before it closes the handle.
+    detail::UniqueHandle mapping_;
+    detail::MappedView view_;
+    std::span<database::entry_t> table_;
+    std::int32_t platform_ = -1;
+};
+
+} // namespace REL

@@ -1,0 +1,67 @@
+#include "REL/IDDatabase.h"
+
+#include "AddressLibraryNames.h"
+#include "REL/Module.h"
+#include "SFSE/Fatal.h"
+#include "SFSE/TextConversion.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+namespace REL {
+
+IDDatabase& IDDatabase::get() {
+    static IDDatabase database;
+    return database;
+}
+
+void IDDatabase::load() {
+    const Version version = Module::Current().version();
+    const std::wstring filename = addresslib_filename();
+    load_file(filename, version);
+}
+
+std::wstring IDDatabase::addresslib_filename() {
+    const Version version = Module::Current().version();
+    const std::filesystem::path directory = std::filesystem::current_path();
+
+    platform_ = detail::DetectPlatform();
+    if (platform_ == detail::unknown_platform) {
+        SFSE::report_fatal("Failed to identify game runtime platform,This means the address library is "
+                           "incompatible for this platform.");
+    }
+
+    const std::filesystem::path path = detail::AddressLibraryPath(directory, version, platform_);
+    if (!detail::PathExists(path)) {
+        // UTF-8, like every message, so a folder name outside the system code page still reads right.
+        const std::string shown = SFSE::wide_to_utf8(path.native()).value_or(path.string());
+        SFSE::report_fatal(fmt::format("Failed to find address library file: \n{}", shown));
+    }
+    return path.wstring();
+}
+
+std::uint64_t IDDatabase::id2offset(std::uint64_t id) const {
+    const database::entry_t* first = table_.data();
+    std::size_t count = table_.size();
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (first[half].id < id) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    if (first == table_.data() + table_.size() || first->id != id) {
+        SFSE::report_fatal(fmt::format("Failed to find the id within the address library: {}\nCompiled "
+                                       "IDDatabase version: {}\nThis means "
+                                       "this script extender plugin is incompatible with the address library "
+                                       "for this version of the game, "
+                                       "and thus does not support it.",
+                                       id, database::supported_format));
+    }
+    return first->offset;
+}
+
+} // namespace REL

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "REL/UniqueHandle.h"
+
+#include <string>
+
+namespace REL::detail {
+
+// A process-wide named mutex held while a plugin looks for, creates or fills the shared table. The mapping
+// itself carries no "complete" marker, so a plugin that finds it must know its creator is done: the creator
+// holds this lock from before its open attempt until the table is sorted, and every other plugin built from
+// this code takes it before it trusts what it finds. The name is derived from the mapping's name, so the
+// mapping's own name, size and content stay as every plugin expects.
+class SharedTableLock {
+public:
+    // Waits for the lock; failing to make or take it is fatal.
+    explicit SharedTableLock(const std::wstring& mappingName);
+    SharedTableLock(const SharedTableLock&) = delete;
+    SharedTableLock& operator=(const SharedTableLock&) = delete;
+    ~SharedTableLock();
+
+    static std::wstring NameFor(const std::wstring& mappingName) { return mappingName + L"-Lock"; }
+
+private:
+    UniqueHandle mutex_;
+};
+
+} // namespace REL::detail

@@ -1,0 +1,100 @@
+#include "REL/IDDatabase.h"
+
+#include "AddressLibraryLoadSupport.h"
+#include "REL/AddressLibraryNames.h"
+#include "SFSE/TextConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace address_library_load_test;
+
+TEST(AddressLibraryFileName, NamesTheFileByVersionAndPlatform) {
+    const GameProcess game;
+    const TestFolder folder;
+    folder.write(PluginsFile("versionlib-1-2-0-0.bin"), {});
+    folder.write(PluginsFile("versionlib-1-2-0-0-1.bin"), {});
+    const CurrentFolder current(folder.path());
+
+    struct Case {
+        std::vector<const char*> modules;
+        std::int32_t platform;
+        const wchar_t* file;
+    };
+    const Case cases[] = {
+        {{"steam_api64"}, 0, LR"(\Data\SFSE\Plugins\versionlib-1-2-0-0.bin)"},
+        {{"Xcurl"}, 1, LR"(\Data\SFSE\Plugins\versionlib-1-2-0-0-1.bin)"},
+        {{"Xcurl", "steam_api64"}, 0, LR"(\Data\SFSE\Plugins\versionlib-1-2-0-0.bin)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<PlatformModule>> loaded;
+        for (const char* module : c.modules) {
+            loaded.push_back(std::make_unique<PlatformModule>(module));
+        }
+        REL::IDDatabase database;
+        EXPECT_EQ(database.addresslib_filename(), folder.path().wstring() + c.file) << c.modules.size();
+        EXPECT_EQ(database.platform(), c.platform);
+    }
+}
+
+TEST(AddressLibraryFileNameDeathTest, NoPlatformModuleIsFatalBeforeAnyFileIsLookedFor) {
+    const GameProcess game;
+    const TestFolder folder;
+    EXPECT_FATAL(
+        {
+            const CurrentFolder current(folder.path());
+            REL::IDDatabase().addresslib_filename();
+        },
+        "Failed to identify game runtime platform,This means the address library is incompatible for this "
+        "platform.");
+}
+
+TEST(AddressLibraryFileNameDeathTest, AMissingFileIsFatalWithItsFullPath) {
+    const GameProcess game;
+    // A folder name outside any single-byte code page shows that the path reaches the box intact.
+    const TestFolder folder(L"-Spielst\u00E4nde-\u6E38\u620F");
+    const PlatformModule xcurl("Xcurl");
+    const std::string expected = SFSE::wide_to_utf8(folder.path().wstring()).value() +
+                                 R"(\Data\SFSE\Plugins\versionlib-1-2-0-0-1.bin)";
+    EXPECT_FATAL(
+        {
+            const CurrentFolder current(folder.path());
+            REL::IDDatabase().addresslib_filename();
+        },
+        "Failed to find address library file: \n" + expected);
+}
+
+TEST(AddressLibraryFileNameDeathTest, AFolderOfThatNameIsFoundButCannotBeOpened) {
+    const GameProcess game;
+    const TestFolder folder;
+    std::filesystem::create_directories(folder.path() / PluginsFile("versionlib-1-2-0-0.bin"));
+    const PlatformModule steam("steam_api64");
+    const CurrentFolder current(folder.path());
+    REL::IDDatabase database;
+    EXPECT_EQ(database.addresslib_filename(),
+              (folder.path() / PluginsFile("versionlib-1-2-0-0.bin")).wstring());
+    EXPECT_FATAL(database.load(), "failed to open address library file");
+}
+
+TEST(AddressLibraryFileName, AnExistenceErrorOtherThanAbsenceIsThrownNamingTheTest) {
+    // A pipe path answers "bad device type": neither found nor absent.
+    const std::filesystem::path path = LR"(\\.\pipe\everthrust\Data\SFSE\Plugins\versionlib-1-2-0-0.bin)";
+    try {
+        REL::detail::PathExists(path);
+        FAIL() << "no error";
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_NE(std::string(error.what()).find("exists"), std::string::npos) << error.what();
+        EXPECT_EQ(error.path1(), path);
+        EXPECT_EQ(error.code().value(), 66);
+    }
+    for (const auto* absent : {L"C:\\no-such-folder\\x.bin", L"C:\\no-such-file.bin", L"C:\\bad*name.bin"}) {
+        EXPECT_FALSE(REL::detail::PathExists(absent)) << SFSE::wide_to_utf8(absent).value();
+    }
+}
+
+} // namespace

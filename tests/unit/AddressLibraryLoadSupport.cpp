@@ -1,0 +1,247 @@
+#include "AddressLibraryLoadSupport.h"
+
+#include "ImportPatch.h"
+#include "REL/Module.h"
+#include "SFSE/TextConversion.h"
+#include "WindowsInclude.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace address_library_load_test {
+
+namespace {
+
+int WINAPI PrintFatalBox(HWND, LPCWSTR text, LPCWSTR, UINT) {
+    std::string shown = SFSE::wide_to_utf8(text ? text : L"").value_or("<unconvertible box text>");
+    if (const auto prefix = shown.find("): "); prefix != std::string::npos) {
+        shown.erase(0, prefix + 3);
+    }
+    const std::string line = "fatal message=[" + shown + "]\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return IDOK;
+}
+
+std::optional<everthrust::test::ImportPatch>& BoxPatch() {
+    static std::optional<everthrust::test::ImportPatch> patch;
+    return patch;
+}
+
+class ContainsLine : public testing::MatcherInterface<const std::string&> {
+public:
+    explicit ContainsLine(std::string wanted) : wanted_(std::move(wanted)) {}
+
+    bool MatchAndExplain(const std::string& output, testing::MatchResultListener*) const override {
+        return output.find(wanted_) != std::string::npos;
+    }
+    void DescribeTo(std::ostream* os) const override { *os << "contains \"" << wanted_ << "\""; }
+    void DescribeNegationTo(std::ostream* os) const override { *os << "lacks \"" << wanted_ << "\""; }
+
+private:
+    std::string wanted_;
+};
+
+// Read-only files would survive a plain removal and turn up in the next run of the test.
+void RemoveEverything(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(folder, ignored);
+}
+
+} // namespace
+
+FatalBoxWatch::FatalBoxWatch() {
+    BoxPatch().emplace(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
+                       reinterpret_cast<void*>(&PrintFatalBox));
+    if (!BoxPatch()->active()) {
+        std::fprintf(stderr, "MessageBoxW is not imported\n");
+    }
+}
+
+FatalBoxWatch::~FatalBoxWatch() {
+    BoxPatch().reset();
+}
+
+testing::Matcher<const std::string&> FatalMessage(std::string message) {
+    return testing::MakeMatcher(new ContainsLine("fatal message=[" + message + "]\n"));
+}
+
+std::string MissingIdMessage(std::uint64_t id) {
+    return "Failed to find the id within the address library: " + std::to_string(id) +
+           "\nCompiled IDDatabase version: 2"
+           "\nThis means this script extender plugin is incompatible with the address library for this "
+           "version of the game, and thus does not support it.";
+}
+
+std::string UnsupportedFormatMessage(std::uint32_t format) {
+    return "Unsupported address library format: " + std::to_string(format) +
+           "\nCompiled IDDatabase version: 2"
+           "\nThis means this script extender plugin is incompatible with the address library available for "
+           "this version of the game, and thus does not support it.";
+}
+
+std::string StreamFailureMessage(const std::filesystem::path& file, std::string_view version,
+                                 std::string_view vendorModule) {
+    return "Failed to locate an appropriate address library with the path: " +
+           SFSE::wide_to_utf8(file.wstring()).value() +
+           "\nThis means you are either missing the address library for this specific version of the game "
+           "or running on unsupported platform."
+           "\nPlease continue to the mod page for address library to download an appropriate version or "
+           "platform. "
+           "\nIf one is not available, then it is likely that address library has not yet added support for "
+           "this version of the game or this platform."
+           "\nCurrent version: " +
+           std::string(version) + "\nCurrent vendor module: " + std::string(vendorModule);
+}
+
+TestFolder::TestFolder(std::wstring_view suffix) {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::wstring name =
+        L"everthrust-" +
+        SFSE::utf8_to_wide(std::string(test->test_suite_name()) + "-" + test->name()).value_or(L"test");
+    for (auto& c : name) {
+        if (c == L'/') {
+            c = L'-';
+        }
+    }
+    path_ = std::filesystem::temp_directory_path() / (name + std::wstring(suffix));
+    RemoveEverything(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TestFolder::~TestFolder() {
+    RemoveEverything(path_);
+}
+
+std::filesystem::path TestFolder::write(const std::filesystem::path& relative,
+                                        const std::vector<std::uint8_t>& bytes) const {
+    const auto file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+    return file;
+}
+
+GameProcess::GameProcess() {
+    if (!borrowed_.active() || REL::Module::Current().version() != version) {
+        throw std::runtime_error("the test program cannot stand in for the game");
+    }
+}
+
+std::filesystem::path PluginsFile(std::string_view file) {
+    return std::filesystem::path("Data") / "SFSE" / "Plugins" / file;
+}
+
+CurrentFolder::CurrentFolder(const std::filesystem::path& folder)
+    : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+CurrentFolder::~CurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
+PlatformModule::PlatformModule(std::string_view name) {
+    const auto folder = std::filesystem::temp_directory_path() / "everthrust-platform-modules";
+    std::filesystem::create_directories(folder);
+    const auto copy = folder / (std::string(name) + ".dll");
+    if (!std::filesystem::exists(copy)) {
+        // Copied under a name of its own first, so a process that loses the race never sees half a file.
+        const auto staging =
+            folder / (std::string(name) + "-" + std::to_string(GetCurrentProcessId()) + ".tmp");
+        std::filesystem::copy_file(std::filesystem::path(EVERTHRUST_BIN_DIR) / "Everthrust.dll", staging,
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (!MoveFileExW(staging.c_str(), copy.c_str(), 0)) {
+            DeleteFileW(staging.c_str());
+        }
+    }
+    module_ = LoadLibraryW(copy.c_str());
+    if (module_ == nullptr) {
+        throw std::runtime_error("cannot load " + copy.string());
+    }
+}
+
+PlatformModule::~PlatformModule() {
+    FreeLibrary(static_cast<HMODULE>(module_));
+}
+
+std::vector<std::uint8_t> LibraryFile(const Version& version, std::initializer_list<entry_t> entries,
+                                      std::string name) {
+    REL::database::EncoderHeader header;
+    header.version = version;
+    header.name = std::move(name);
+    REL::database::Encoder encoder(header);
+    for (const entry_t& entry : entries) {
+        encoder.add(entry.id, entry.offset);
+    }
+    return encoder.bytes();
+}
+
+std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count) {
+    REL::database::EncoderHeader header;
+    header.version = version;
+    header.address_count = count;
+    return REL::database::Encoder(header).bytes();
+}
+
+std::filesystem::path RealData(std::string_view file) {
+    return std::filesystem::path(EVERTHRUST_REALDATA_DIR) / file;
+}
+
+std::vector<std::uint8_t> ReadRealData(std::string_view file) {
+    std::ifstream in(RealData(file), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& version) {
+    std::vector<std::uint8_t> bytes = ReadRealData(file);
+    const std::uint16_t parts[] = {version.major(), version.minor(), version.patch(), version.build()};
+    if (bytes.size() >= 20) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            bytes[4 + 4 * i] = static_cast<std::uint8_t>(parts[i]);
+            bytes[5 + 4 * i] = static_cast<std::uint8_t>(parts[i] >> 8);
+            bytes[6 + 4 * i] = 0;
+            bytes[7 + 4 * i] = 0;
+        }
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> MappingBytes(const std::string& name, std::size_t size) {
+    const auto wide = SFSE::utf8_to_wide(name).value_or(L"");
+    const HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, wide.c_str());
+    if (mapping == nullptr) {
+        return {};
+    }
+    std::vector<std::uint8_t> bytes;
+    if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, size)) {
+        bytes.assign(static_cast<const std::uint8_t*>(view), static_cast<const std::uint8_t*>(view) + size);
+        UnmapViewOfFile(view);
+    }
+    CloseHandle(mapping);
+    return bytes;
+}
+
+std::vector<std::uint8_t> TableBytes(std::span<const entry_t> table) {
+    std::vector<std::uint8_t> bytes(table.size_bytes());
+    if (!table.empty()) {
+        std::memcpy(bytes.data(), table.data(), bytes.size());
+    }
+    return bytes;
+}
+
+} // namespace address_library_load_test

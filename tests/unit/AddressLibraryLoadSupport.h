@@ -1,0 +1,131 @@
+#pragma once
+
+#include "REL/AddressLibraryEncoder.h"
+#include "REL/AddressLibraryFormat.h"
+#include "REL/Version.h"
+
+#include "BorrowedVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Tests run in parallel processes that share one set of named objects, so every test that reaches the shared
+// mapping either uses a game version of its own or puts the same table under a shared name (the real files).
+namespace address_library_load_test {
+
+using REL::Version;
+using REL::database::entry_t;
+
+// What a fatal report puts in its message box, printed to standard error while the watch lives, as
+// "fatal message=[<message>]": the text after the call site's "file(line): " prefix.
+class FatalBoxWatch {
+public:
+    FatalBoxWatch();
+    FatalBoxWatch(const FatalBoxWatch&) = delete;
+    FatalBoxWatch& operator=(const FatalBoxWatch&) = delete;
+    ~FatalBoxWatch();
+};
+
+// Matches the standard error of a child that reported exactly this message.
+testing::Matcher<const std::string&> FatalMessage(std::string message);
+
+// The statement must end in a fatal report with exactly this message.
+#define EXPECT_FATAL(statement, message)                                                                     \
+    EXPECT_EXIT(                                                                                             \
+        {                                                                                                    \
+            const address_library_load_test::FatalBoxWatch watch;                                            \
+            statement;                                                                                       \
+        },                                                                                                   \
+        testing::ExitedWithCode(1), address_library_load_test::FatalMessage(message))
+
+// The fatal messages of the address library, as players read them.
+std::string MissingIdMessage(std::uint64_t id);
+std::string UnsupportedFormatMessage(std::uint32_t format);
+std::string StreamFailureMessage(const std::filesystem::path& file, std::string_view version,
+                                 std::string_view vendorModule);
+
+// A folder named after the running test, the same in a death test's child as in its parent, so messages that
+// show a path can be compared whole. Emptied when made and removed when destroyed.
+class TestFolder {
+public:
+    explicit TestFolder(std::wstring_view suffix = {});
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+    ~TestFolder();
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path plugins() const { return path_ / "Data" / "SFSE" / "Plugins"; }
+    std::filesystem::path write(const std::filesystem::path& relative,
+                                const std::vector<std::uint8_t>& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The test program standing in for the running game. It has no version resource of its own, so version
+// queries about it are answered from the plugin DLL: the game's version is 1.2.0.0.
+class GameProcess {
+public:
+    GameProcess();
+
+    static constexpr Version version{1, 2, 0, 0};
+
+private:
+    everthrust::test::BorrowedVersion borrowed_;
+};
+
+// Data\SFSE\Plugins\<file>, relative to a game folder.
+std::filesystem::path PluginsFile(std::string_view file);
+
+// Makes the folder the current one for the life of the object.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder);
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+    ~CurrentFolder();
+
+private:
+    std::filesystem::path previous_;
+};
+
+// Loads a library under a platform module's name ("steam_api64", "Xcurl") and unloads it when destroyed.
+// The copies are kept in one folder for every test process: a death test's child ends without cleaning up.
+class PlatformModule {
+public:
+    explicit PlatformModule(std::string_view name);
+    PlatformModule(const PlatformModule&) = delete;
+    PlatformModule& operator=(const PlatformModule&) = delete;
+    ~PlatformModule();
+
+private:
+    void* module_ = nullptr;
+};
+
+// A file in format 2 holding these entries in the given order.
+std::vector<std::uint8_t> LibraryFile(const Version& version, std::initializer_list<entry_t> entries,
+                                      std::string name = "Starfield.exe");
+
+// The header alone, announcing `count` entries.
+std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count);
+
+std::filesystem::path RealData(std::string_view file);
+// The bytes of a real file; copies are written from these, since the originals are read-only.
+std::vector<std::uint8_t> ReadRealData(std::string_view file);
+
+// A real file's bytes with the header stating another game version, for a game that runs as that version.
+std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& version);
+
+// The bytes of a named mapping, or empty when no mapping has the name or it cannot be mapped at that size.
+std::vector<std::uint8_t> MappingBytes(const std::string& name, std::size_t size);
+
+std::vector<std::uint8_t> TableBytes(std::span<const entry_t> table);
+
+} // namespace address_library_load_test

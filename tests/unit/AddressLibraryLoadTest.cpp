@@ -1,0 +1,262 @@
+#include "REL/IDDatabase.h"
+
+#include "AddressLibraryLoadSupport.h"
+#include "REL/AddressLibraryNames.h"
+#include "SFSE/TextConversion.h"
+#include "WindowsInclude.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Each test here uses a game version of its own (90.N.0.0), so its mapping is its own even while other test
+// processes run. A database whose platform was never detected names its mapping with the code -1.
+namespace {
+
+using namespace address_library_load_test;
+using REL::IDDatabase;
+
+std::string Mapping(const Version& version) {
+    return REL::detail::MappingName(version, -1);
+}
+
+std::wstring WideMapping(const Version& version) {
+    return SFSE::utf8_to_wide(Mapping(version)).value();
+}
+
+const std::uint64_t top_id = std::numeric_limits<std::uint64_t>::max() - 15;
+
+TEST(AddressLibraryLoad, DecodesAndSortsTheFileIntoTheNamedMapping) {
+    const Version version(90, 1, 0, 0);
+    const TestFolder folder;
+    // A 40-byte name is longer than the header keeps; the entries still start right after it.
+    const auto file = folder.write(
+        "lib.bin",
+        LibraryFile(version, {{30, 0x3000}, {10, 0x1000}, {20, 0x2000}, {top_id, 0x10}, {20, 0x2008}},
+                    std::string(40, 'n')));
+
+    IDDatabase database;
+    database.load_file(file.wstring(), version);
+
+    const auto table = database.table();
+    ASSERT_EQ(table.size(), 5u);
+    const std::uint64_t ids[] = {10, 20, 20, 30, top_id};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].id, ids[i]) << i;
+    }
+    EXPECT_EQ(database.id2offset(10), 0x1000u);
+    EXPECT_EQ(database.id2offset(30), 0x3000u);
+    EXPECT_EQ(database.id2offset(top_id), 0x10u);
+    const std::uint64_t duplicate = database.id2offset(20);
+    EXPECT_TRUE(duplicate == 0x2000 || duplicate == 0x2008) << duplicate;
+
+    // The mapping holds the records and nothing else.
+    EXPECT_EQ(MappingBytes(Mapping(version), 5 * 16), TableBytes(table));
+}
+
+TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
+    const Version version(90, 2, 0, 0);
+    const TestFolder folder;
+    const auto file = folder.write("lib.bin", LibraryFile(version, {{7, 0x700}, {5, 0x500}, {6, 0x600}}));
+    {
+        IDDatabase first;
+        first.load_file(file.wstring(), version);
+
+        // Same header, no entries: decoding this would end in a stream failure.
+        folder.write("lib.bin", HeaderOnly(version, 3));
+        IDDatabase second;
+        second.load_file(file.wstring(), version);
+
+        EXPECT_NE(second.table().data(), first.table().data());
+        EXPECT_EQ(TableBytes(second.table()), TableBytes(first.table()));
+        EXPECT_EQ(second.id2offset(5), 0x500u);
+        EXPECT_EQ(second.id2offset(7), 0x700u);
+    }
+    // Both views and handles are given back, so the mapping is gone.
+    EXPECT_TRUE(MappingBytes(Mapping(version), 3 * 16).empty());
+}
+
+TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
+    const Version version(90, 3, 0, 0);
+    const TestFolder folder;
+    // Only the header: the waiting plugin must take the table from the mapping, not from the file.
+    const auto file = folder.write("lib.bin", HeaderOnly(version, 3));
+
+    // This thread plays a plugin that has created the mapping and is still decoding into it.
+    const std::wstring name = WideMapping(version);
+    const HANDLE lock = CreateMutexW(nullptr, TRUE, (name + L"-Lock").c_str());
+    ASSERT_NE(lock, nullptr);
+    const HANDLE mapping =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 48, name.c_str());
+    ASSERT_NE(mapping, nullptr);
+    auto* view = static_cast<entry_t*>(MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 48));
+    ASSERT_NE(view, nullptr);
+
+    std::atomic<bool> loaded{false};
+    std::vector<std::uint64_t> offsets;
+    std::thread opener([&] {
+        IDDatabase database;
+        database.load_file(file.wstring(), version);
+        loaded = true;
+        for (const std::uint64_t id : {1, 2, 3}) {
+            offsets.push_back(database.id2offset(id));
+        }
+    });
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(loaded.load());
+    const entry_t records[] = {{1, 0x10}, {2, 0x20}, {3, 0x30}};
+    std::memcpy(view, records, sizeof(records));
+    ReleaseMutex(lock);
+    opener.join();
+
+    EXPECT_EQ(offsets, (std::vector<std::uint64_t>{0x10, 0x20, 0x30}));
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    CloseHandle(lock);
+}
+
+TEST(AddressLibraryLoad, AnAbandonedLockIsTakenOver) {
+    const Version version(90, 4, 0, 0);
+    const TestFolder folder;
+    const auto file = folder.write("lib.bin", LibraryFile(version, {{1, 0x10}}));
+
+    std::thread owner([&] {
+        const HANDLE lock = CreateMutexW(nullptr, TRUE, (WideMapping(version) + L"-Lock").c_str());
+        CloseHandle(lock); // ends while still the owner
+    });
+    owner.join();
+
+    IDDatabase database;
+    database.load_file(file.wstring(), version);
+    EXPECT_EQ(database.id2offset(1), 0x10u);
+}
+
+TEST(AddressLibraryLoadDeathTest, AnEmptyTableMapsNothingAndFindsNothing) {
+    const Version version(90, 5, 0, 0);
+    const TestFolder folder;
+    const auto file = folder.write("lib.bin", HeaderOnly(version, 0));
+
+    IDDatabase database;
+    database.load_file(file.wstring(), version);
+    EXPECT_TRUE(database.table().empty());
+    const HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, WideMapping(version).c_str());
+    EXPECT_EQ(mapping, nullptr);
+    EXPECT_FATAL(database.id2offset(0), MissingIdMessage(0));
+}
+
+TEST(AddressLibraryLoadDeathTest, IdentifiersNotInTheTableAreFatal) {
+    const Version version(90, 6, 0, 0);
+    const TestFolder folder;
+    const auto file = folder.write("lib.bin", LibraryFile(version, {{20, 0x200}, {10, 0x100}, {30, 0x300}}));
+    IDDatabase database;
+    database.load_file(file.wstring(), version);
+
+    for (const std::uint64_t id : {std::uint64_t{9}, std::uint64_t{15}, std::uint64_t{31},
+                                   std::numeric_limits<std::uint64_t>::max()}) {
+        EXPECT_FATAL(database.id2offset(id), MissingIdMessage(id));
+    }
+}
+
+TEST(AddressLibraryLoadDeathTest, DamagedFilesAreFatalWithTheirOwnMessages) {
+    const TestFolder folder;
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        Version expected;
+        std::string message;
+    };
+    std::vector<Case> cases;
+
+    cases.push_back({"mismatch.bin", LibraryFile(Version(1, 7, 23, 1), {{1, 1}}), Version(1, 7, 23, 0),
+                     "Address library version mismatch.\nRead-in: 1.7.23.1"});
+    for (const std::uint32_t format : {1u, 3u}) {
+        REL::database::EncoderHeader header;
+        header.format = format;
+        header.version = Version(90, 7, 0, 0);
+        cases.push_back({format == 1 ? "format1.bin" : "format3.bin", REL::database::Encoder(header).bytes(),
+                         header.version, UnsupportedFormatMessage(format)});
+    }
+    {
+        REL::database::EncoderHeader header;
+        header.version = Version(90, 8, 0, 0);
+        header.address_count = 3;
+        REL::database::Encoder encoder(header);
+        encoder.add(1, 0x10);
+        encoder.add_raw(std::vector<std::uint8_t>{0x08});
+        cases.push_back({"type.bin", encoder.bytes(), header.version, "unhandled type"});
+    }
+    {
+        auto bytes = LibraryFile(Version(90, 9, 0, 0), {{1, 0x10}});
+        bytes.resize(30);
+        const auto path = folder.path() / "header-cut.bin";
+        cases.push_back({"header-cut.bin", bytes, Version(90, 9, 0, 0),
+                         StreamFailureMessage(path, "90.9.0.0", "<unknown vendor module>")});
+    }
+    {
+        auto bytes = LibraryFile(Version(90, 10, 0, 0), {{1, 0x10}, {2, 0x1234567}});
+        bytes.resize(bytes.size() - 2);
+        const auto path = folder.path() / "entries-cut.bin";
+        cases.push_back({"entries-cut.bin", bytes, Version(90, 10, 0, 0),
+                         StreamFailureMessage(path, "90.10.0.0", "<unknown vendor module>")});
+    }
+    {
+        REL::database::EncoderHeader header;
+        header.version = Version(90, 11, 0, 0);
+        header.pointer_size = 0;
+        header.address_count = 2;
+        REL::database::Encoder encoder(header);
+        encoder.add(1, 0x10);
+        encoder.add_raw(std::vector<std::uint8_t>{0x91}); // identifier + 1, offset + 1, scaled
+        const auto path = folder.path() / "pointer0.bin";
+        cases.push_back({"pointer0.bin", encoder.bytes(), header.version,
+                         "Failed to decode the address library file " +
+                             SFSE::wide_to_utf8(path.wstring()).value() +
+                             ": entry 1 has a scaled offset, but the file's pointer size is 0."});
+    }
+
+    for (const Case& c : cases) {
+        const auto file = folder.write(c.file, c.bytes);
+        EXPECT_FATAL(IDDatabase().load_file(file.wstring(), c.expected), c.message) << c.file;
+    }
+}
+
+TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
+    const TestFolder folder;
+
+    // Another kind of object holds the mapping's name: neither opening nor creating gets a mapping.
+    const Version taken(90, 12, 0, 0);
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, WideMapping(taken).c_str());
+    ASSERT_NE(event, nullptr);
+    const auto takenFile = folder.write("taken.bin", LibraryFile(taken, {{1, 0x10}}));
+    EXPECT_FATAL(IDDatabase().load_file(takenFile.wstring(), taken), "failed to create shared mapping");
+
+    // A mapping of that name too small for the table: it opens but maps neither the first time nor the
+    // second.
+    const Version small(90, 13, 0, 0);
+    const HANDLE tiny =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, WideMapping(small).c_str());
+    ASSERT_NE(tiny, nullptr);
+    const auto smallFile = folder.write("small.bin", HeaderOnly(small, 1000));
+    EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small), "failed to create shared mapping");
+
+    // The lock's name is taken in the same way.
+    const Version locked(90, 14, 0, 0);
+    const HANDLE lockName = CreateEventW(nullptr, TRUE, FALSE, (WideMapping(locked) + L"-Lock").c_str());
+    ASSERT_NE(lockName, nullptr);
+    const auto lockedFile = folder.write("locked.bin", LibraryFile(locked, {{1, 0x10}}));
+    EXPECT_FATAL(IDDatabase().load_file(lockedFile.wstring(), locked),
+                 "Failed to take the address library lock " + Mapping(locked) + "-Lock.\nError code: 6");
+
+    CloseHandle(lockName);
+    CloseHandle(tiny);
+    CloseHandle(event);
+}
+
+} // namespace
