@@ -8,6 +8,8 @@ cd "$root"
 "$root/tools/setup.sh"
 
 jobs="$(nproc)"
+# One Wine server for the whole run instead of one per test program start.
+WINEPREFIX="$root/build/wineprefix" wineserver -p30
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"

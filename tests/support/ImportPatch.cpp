@@ -40,7 +40,8 @@ ImportPatch::ImportPatch(void* module, std::string_view dll, std::string_view fu
             if (IMAGE_SNAP_BY_ORDINAL64(names->u1.Ordinal)) {
                 continue;
             }
-            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             if (std::string_view(reinterpret_cast<const char*>(byName->Name)) == function) {
                 slot_ = reinterpret_cast<void**>(&slots->u1.Function);
                 original_ = *slot_;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+// What the worker uses of the game, reached through address library identifiers and the game's own layouts.
+namespace EVTProcess::Game {
+
+inline constexpr std::uint32_t kBoostpackFuelRecord = 0x24021;
+inline constexpr std::uint32_t kShipFuelRecord = 0x1885;
+
+inline constexpr std::uint64_t kRecordLookupId = 86125;
+inline constexpr std::uint64_t kPlayerVariableId = 865059;
+inline constexpr std::uint64_t kCurrentShipId = 173851;
+
+// The value-owner interface sits at this offset in the player and in a ship object.
+inline constexpr std::uintptr_t kValueOwnerOffset = 0x70;
+
+void* LookupRecord(std::uint32_t recordId);
+void* PlayerObject();
+void* CurrentShip(void* actor);
+
+// The owner's operations are slots of the table its first word points to. They are called as plain
+// functions with the owner first, which is how the game's compiler passes the object, whatever compiler
+// builds this code.
+float ReadValue(void* owner, void* record);
+float ReadMaximum(void* owner, void* record);
+void WriteValue(void* owner, void* record, float value);
+
+inline void* ValueOwner(void* object) {
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(object) + kValueOwnerOffset);
+}
+
+} // namespace EVTProcess::Game

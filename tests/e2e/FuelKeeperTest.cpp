@@ -1,0 +1,168 @@
+// The worker in the simulated game: waiting for the data, finding the player, and topping the fuel up.
+
+#include "GameFolder.h"
+#include "SFSE/Logger.h"
+
+#include <algorithm>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using everthrust::test::ChildResult;
+using everthrust::test::GameFolder;
+using everthrust::test::PluginLogMessages;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+long CountLines(const std::string& message) {
+    const auto lines = PluginLogMessages();
+    return std::count(lines.begin(), lines.end(), message);
+}
+
+constexpr char kRecordsFound[] = "[I] Records 147489 and 6277 found, data loaded";
+
+// A game whose values stay put, so every change is the plugin's.
+ChildResult RunSteady(const GameFolder& game, std::vector<std::wstring> options) {
+    options.insert(options.end(), {L"--no-drain", L"--load-after=0", L"--duration-ms=400", L"--tick-ms=50"});
+    return game.run(options);
+}
+
+TEST(FuelKeeper, WaitsForTheRecordsThenLogsThePointersItFound) {
+    GameFolder game;
+    game.writeSettings("[General]\niSleepTime = 5\n");
+    const auto run = game.run({L"--load-after=9", L"--duration-ms=600", L"--quiet"});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(CountLines(kRecordsFound), 1);
+
+    std::smatch addresses;
+    ASSERT_TRUE(std::regex_search(
+        run.output, addresses,
+        std::regex(R"(game: player at (\d+), BFuel record at (\d+), SFuel record at (\d+))")))
+        << run.output;
+    const auto lines = PluginLogMessages();
+    const auto found = std::find(lines.begin(), lines.end(), kRecordsFound);
+    ASSERT_NE(found, lines.end());
+    ASSERT_NE(found + 1, lines.end());
+    EXPECT_EQ(*(found + 1), "[I] Critical pointers found, Player = " + addresses[1].str() +
+                                ", BFuel = " + addresses[2].str() + ", SFuel = " + addresses[3].str());
+    EXPECT_TRUE(Contains(run.output, "worker 1: running")) << run.output;
+}
+
+TEST(FuelKeeper, GivesUpWithCodeOneWhenThereIsNoPlayer) {
+    GameFolder game;
+    const auto run = game.run({L"--null-player", L"--load-after=0", L"--duration-ms=300", L"--quiet"});
+    EXPECT_EQ(CountLines("[I] Critical pointer(s) not found, Player = false, BFuel = true, SFuel = true, "
+                         "perform a return"),
+              1);
+    EXPECT_TRUE(Contains(run.output, "worker 1: exited with code 1")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "calls boostpack: read=0 max=0 write=0")) << run.output;
+}
+
+TEST(FuelKeeper, RefillsOnlyWhatIsAboveZeroAndBelowItsThresholdAndMaximum) {
+    struct Case {
+        const char* settings;
+        std::wstring boost;
+        std::wstring ship;
+        const char* finalBoost;
+        const char* finalShip;
+    };
+    const Case cases[] = {
+        {"", L"10/100", L"0.5/2", "final boostpack 100/100", "final ship 2/2"},
+        {"", L"25/100", L"1/2", "final boostpack 25/100", "final ship 1/2"},
+        {"", L"0/100", L"0/2", "final boostpack 0/100", "final ship 0/2"},
+        {"", L"10/10", L"0.5/0.5", "final boostpack 10/10", "final ship 0.5/0.5"},
+        {"[Boostpack]\nfLowValue = nan\n[Spaceship]\nfLowValue = nan\n", L"10/100", L"0.5/2",
+         "final boostpack 10/100", "final ship 0.5/2"},
+        {"[Boostpack]\nfLowValue = inf\n[Spaceship]\nfLowValue = inf\n", L"99/100", L"1.5/2",
+         "final boostpack 100/100", "final ship 2/2"},
+    };
+    for (const auto& c : cases) {
+        GameFolder game;
+        game.writeSettings(std::string("[General]\niSleepTime = 10\n") + c.settings);
+        const auto run = RunSteady(game, {L"--boost=" + c.boost, L"--ship-fuel=" + c.ship, L"--quiet"});
+        EXPECT_TRUE(Contains(run.output, c.finalBoost)) << c.settings << run.output;
+        EXPECT_TRUE(Contains(run.output, c.finalShip)) << c.settings << run.output;
+        EXPECT_TRUE(Contains(run.output, "unexpected calls: 0")) << run.output;
+    }
+}
+
+TEST(FuelKeeper, HandlesTheShipBeforeTheBoostpack) {
+    GameFolder game;
+    const auto run = RunSteady(game, {L"--boost=10/100", L"--ship-fuel=0.5/2"});
+    const auto ship = run.output.find("ship 1  0.5 -> 2.0  topped up by plugin");
+    const auto boost = run.output.find("boostpack  10.0 -> 100.0  topped up by plugin");
+    ASSERT_NE(ship, std::string::npos) << run.output;
+    ASSERT_NE(boost, std::string::npos) << run.output;
+    EXPECT_LT(ship, boost);
+}
+
+TEST(FuelKeeper, AShipSwitchedOffOrMissingIsNeverTouched) {
+    struct Case {
+        const char* settings;
+        const wchar_t* option;
+    };
+    for (const Case& c : {Case{"[Spaceship]\nbEnabled = false\n", L"--ships=1"}, Case{"", L"--no-ship"}}) {
+        GameFolder game;
+        game.writeSettings(c.settings);
+        const auto run = RunSteady(game, {c.option, L"--boost=10/100", L"--ship-fuel=0.5/2", L"--quiet"});
+        EXPECT_TRUE(Contains(run.output, "calls ship: read=0 max=0 write=0")) << run.output;
+        EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
+    }
+}
+
+TEST(FuelKeeper, KeepsUpWithAGameThatDrainsBothFuels) {
+    GameFolder game;
+    const auto run = game.run({L"--ships=2", L"--switch-ship-every=700", L"--duration-ms=2500", L"--quiet"});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    std::smatch refills;
+    ASSERT_TRUE(std::regex_search(run.output, refills, std::regex(R"(refills boostpack=(\d+) ship=(\d+))")))
+        << run.output;
+    EXPECT_GE(std::stoi(refills[1]), 2) << run.output;
+    EXPECT_GE(std::stoi(refills[2]), 1) << run.output;
+    EXPECT_TRUE(Contains(run.output, "unexpected calls: 0")) << run.output;
+}
+
+TEST(FuelKeeper, EveryMessageOfTypeZeroStartsOneWorker) {
+    struct Case {
+        const wchar_t* messages;
+        long workers;
+    };
+    for (const Case& c : {Case{L"--messages=0,0", 2}, Case{L"--messages=1", 0}, Case{L"--messages=0,3", 1}}) {
+        GameFolder game;
+        const auto run = RunSteady(game, {c.messages, L"--quiet"});
+        EXPECT_EQ(CountLines(kRecordsFound), c.workers) << run.output;
+        const std::string lastWorker = "worker " + std::to_string(c.workers) + ": running";
+        const std::string extraWorker = "worker " + std::to_string(c.workers + 1) + ":";
+        if (c.workers > 0) {
+            EXPECT_TRUE(Contains(run.output, lastWorker)) << run.output;
+        }
+        EXPECT_FALSE(Contains(run.output, extraWorker)) << run.output;
+        EXPECT_TRUE(Contains(run.output, "worker 1: created (stack size 4096") || c.workers == 0)
+            << run.output;
+    }
+}
+
+TEST(FuelKeeper, TwoCopiesOfThePluginShareOneAddressLibrary) {
+    GameFolder game;
+    game.addPluginCopy("EverthrustCopy.dll");
+    const auto run = RunSteady(game, {L"--boost=10/100", L"--ship-fuel=0.5/2", L"--quiet"});
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_TRUE(Contains(run.output, "worker 1: running")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "worker 2: running")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
+}
+
+TEST(FuelKeeper, AMissingAddressLibraryIsFatalOnTheWorkersFirstLookup) {
+    GameFolder game;
+    std::filesystem::create_directories(game.plugins());
+    const auto run = game.run({L"--keep-addresslib", L"--duration-ms=300", L"--quiet"});
+    EXPECT_EQ(run.exitCode, 1u) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Failed to find address library file: \n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "versionlib-1-14-74-0.bin")) << run.output;
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The plugin as the script extender loads it: exported record, load sequence, settings and host glue, each
+// scenario in a fresh run of the simulated game.
+
+#include "GameFolder.h"
+#include "SFSE/Logger.h"
+
+#include <algorithm>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using everthrust::test::GameFolder;
+using everthrust::test::PluginLogMessages;
+using Lines = std::vector<std::string>;
+
+const char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The lines of the log that the plugin core writes while loading, in order.
+Lines LoadLines() {
+    Lines lines = PluginLogMessages();
+    const auto end = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return Contains(line, "Message listener"); });
+    return Lines(lines.begin(), end == lines.end() ? end : end + 1);
+}
+
+const Lines kDefaultSettingsLines = {
+    "[I] Int value [General]iSleepTime is 50",    "[I] Bool value [Boostpack]bEnabled is true",
+    "[I] Float value [Boostpack]fLowValue is 25", "[I] Bool value [Spaceship]bEnabled is true",
+    "[I] Float value [Spaceship]fLowValue is 1",
+};
+
+Lines Concat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+TEST(PluginLoad, HostReadsTheExportedRecordAsLaidOut) {
+    GameFolder game;
+    const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_TRUE(Contains(run.output,
+                         "plugin Everthrust.dll: format=1 version=0x01020000 name=\"Everthrust\" "
+                         "author=\"Vantrell\" flags=0x00000002,0x00000001 strings=clean tail=zero"))
+        << run.output;
+}
+
+TEST(PluginLoad, WithoutASettingsFileLogsTheDefaultsAndRegistersTheListener) {
+    GameFolder game;
+    const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
+    EXPECT_EQ(LoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
+                                  "[I] Message listener registered"}));
+}
+
+TEST(PluginLoad, AnEmptySettingsFileLogsEveryFailureAndKeepsTheDefaults) {
+    GameFolder game;
+    game.writeSettings("");
+    game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    EXPECT_EQ(LoadLines(),
+              Concat({{kBanner},
+                      {"[I] Failed to read [General]iSleepTime ini value", kDefaultSettingsLines[0],
+                       "[I] Failed to read [Boostpack]bEnabled ini value", kDefaultSettingsLines[1],
+                       "[I] Failed to read [Boostpack]fLowValue ini value", kDefaultSettingsLines[2],
+                       "[I] Failed to read [Spaceship]bEnabled ini value", kDefaultSettingsLines[3],
+                       "[I] Failed to read [Spaceship]fLowValue ini value", kDefaultSettingsLines[4]},
+                      {"[I] Message listener registered"}}));
+}
+
+TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
+    GameFolder game;
+    game.writeSettings("\xEF\xBB\xBF"
+                       "iSleepTime = 1\r\n"
+                       "[General] ; main\r\n"
+                       "iSleepTime = 10 ; pause\r\n"
+                       "[BOOSTPACK]\r\n"
+                       "BENABLED = False\r\n"
+                       "[Spaceship]\r\n"
+                       "fLowValue = 0.5\r\n"
+                       "bEnabled = 1\r\n"
+                       "[Boostpack]\r\n"
+                       "fLowValue = 50%\r\n"
+                       "fLowValue = 2.5e1\r\n");
+    game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    EXPECT_EQ(
+        LoadLines(),
+        (Lines{kBanner, "[I] Int value [General]iSleepTime is 10",
+               "[I] Bool value [Boostpack]bEnabled is false", "[I] Float value [Boostpack]fLowValue is 25",
+               "[I] Bool value [Spaceship]bEnabled is true", "[I] Float value [Spaceship]fLowValue is 0.5",
+               "[I] Message listener registered"}));
+}
+
+TEST(PluginLoad, WithoutMessagingTheListenerIsNotRegistered) {
+    GameFolder game;
+    const auto run = game.run({L"--no-messaging", L"--duration-ms=0", L"--quiet"});
+    EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> false")) << run.output;
+    EXPECT_EQ(LoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
+                                  "[I] Message listener not registered"}));
+}
+
+TEST(PluginLoad, ARefusedListenerIsAnErrorAndTheLoadAnswersFalse) {
+    GameFolder game;
+    const auto run = game.run({L"--refuse-listener", L"--duration-ms=0", L"--quiet"});
+    EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> false")) << run.output;
+    const Lines lines = LoadLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "[E] Failed to register messaging listener for SFSE");
+    EXPECT_EQ(lines.back(), "[I] Message listener not registered");
+}
+
+TEST(PluginLoad, ANewerInterfaceIsWarnedAboutAndStillUsed) {
+    GameFolder game;
+    const auto run = game.run({L"--messaging-version=2", L"--duration-ms=0", L"--messages=", L"--quiet"});
+    EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
+    const Lines lines = PluginLogMessages();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[W] interface definition is out of date"), 1)
+        << run.output;
+    EXPECT_EQ(lines.back(), "[I] Message listener registered");
+}
+
+TEST(PluginLoad, TheTrampolineComesFromTheHostPoolFilledWithBreakpoints) {
+    GameFolder game;
+    const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    EXPECT_TRUE(
+        Contains(run.output, "host: trampoline branch pool request, plugin handle 1, 256 bytes -> block"))
+        << run.output;
+    EXPECT_TRUE(Contains(run.output, "host pool block: 256 bytes, all 0xCC")) << run.output;
+    // The usage record is written at debug level, below the log's level.
+    for (const auto& line : PluginLogMessages()) {
+        EXPECT_FALSE(Contains(line, "Default Trampoline")) << line;
+    }
+}
+
+TEST(PluginLoad, WithoutAHostPoolThePluginAllocatesItsOwnTrampoline) {
+    for (const wchar_t* option : {L"--no-trampoline", L"--pool-null"}) {
+        GameFolder game;
+        const auto run = game.run({option, L"--duration-ms=0", L"--messages=", L"--quiet"});
+        EXPECT_EQ(run.exitCode, 0u) << run.output;
+        EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
+        EXPECT_FALSE(Contains(run.output, "[message box]")) << run.output;
+    }
+}
+
+TEST(PluginLoad, ANullLoadInterfaceIsFatalBeforeTheLogExists) {
+    GameFolder game;
+    std::filesystem::remove(SFSE::log::log_directory().value() / "Everthrust.log");
+    const auto run = game.run({L"--null-load-interface", L"--duration-ms=0", L"--quiet"});
+    EXPECT_EQ(run.exitCode, 1u) << run.output;
+    EXPECT_TRUE(
+        std::regex_search(run.output, std::regex(R"(\[message box\] title=Everthrust\.dll )"
+                                                 R"(text=SFSE/API\.cpp\(\d+\): interface is null\n)")))
+        << run.output;
+    // The library's own default logger, on standard output, has the critical record.
+    EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(\[critical\] (\[[^\]]*\] )?interface is null)")))
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(SFSE::log::log_directory().value() / "Everthrust.log"));
+}
+
+} // namespace

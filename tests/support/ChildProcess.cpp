@@ -1,0 +1,86 @@
+#include "ChildProcess.h"
+
+#include "WindowsInclude.h"
+
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace everthrust::test {
+namespace {
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const {
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+        }
+    }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+std::wstring Quote(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    for (const wchar_t c : argument) {
+        if (c == L'"') {
+            quoted += L'\\';
+        }
+        quoted += c;
+    }
+    return quoted + L"\"";
+}
+
+} // namespace
+
+ChildResult RunChild(const std::filesystem::path& program, const std::vector<std::wstring>& arguments,
+                     const std::filesystem::path& workingFolder, std::chrono::milliseconds timeout) {
+    SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+        throw std::runtime_error("CreatePipe failed");
+    }
+    Handle reader(readEnd);
+    Handle writer(writeEnd);
+    SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+
+    std::wstring commandLine = Quote(program.native());
+    for (const auto& argument : arguments) {
+        commandLine += L' ' + Quote(argument);
+    }
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writer.get();
+    startup.hStdError = writer.get();
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        workingFolder.c_str(), &startup, &info)) {
+        throw std::runtime_error("cannot start " + program.string());
+    }
+    Handle process(info.hProcess);
+    Handle thread(info.hThread);
+    writer.reset();
+
+    ChildResult result;
+    std::thread drain([&] {
+        char chunk[4096];
+        DWORD read = 0;
+        while (ReadFile(reader.get(), chunk, sizeof(chunk), &read, nullptr) && read > 0) {
+            result.output.append(chunk, read);
+        }
+    });
+    if (WaitForSingleObject(process.get(), static_cast<DWORD>(timeout.count())) == WAIT_TIMEOUT) {
+        result.timedOut = true;
+        TerminateProcess(process.get(), 0xDEAD);
+        WaitForSingleObject(process.get(), INFINITE);
+    }
+    drain.join();
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    result.exitCode = code;
+    return result;
+}
+
+} // namespace everthrust::test

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace everthrust::test {
+
+struct ChildResult {
+    unsigned long exitCode = 0;
+    bool timedOut = false;
+    std::string output; // standard output and standard error, interleaved as written
+};
+
+// Runs a program to its end in the given folder and collects what it printed.
+ChildResult RunChild(const std::filesystem::path& program, const std::vector<std::wstring>& arguments,
+                     const std::filesystem::path& workingFolder,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+} // namespace everthrust::test

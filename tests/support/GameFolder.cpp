@@ -1,0 +1,55 @@
+#include "GameFolder.h"
+
+#include "SFSE/Logger.h"
+
+#include <regex>
+
+namespace everthrust::test {
+namespace {
+
+const std::filesystem::path kBinaries = EVERTHRUST_BIN_DIR;
+
+} // namespace
+
+GameFolder::GameFolder() {
+    for (const char* file : {"StarfieldSim.exe", "steam_api64.dll", "Xcurl.dll"}) {
+        std::filesystem::copy_file(kBinaries / file, path() / file);
+    }
+    std::filesystem::create_directories(plugins());
+    std::filesystem::copy_file(kBinaries / "Everthrust.dll", plugins() / "Everthrust.dll");
+}
+
+void GameFolder::writeSettings(std::string_view ini) const {
+    folder_.write(std::filesystem::path("Data") / "SFSE" / "Plugins" / "Everthrust.ini", ini);
+}
+
+void GameFolder::addPluginCopy(std::string_view fileName) const {
+    std::filesystem::copy_file(plugins() / "Everthrust.dll", plugins() / fileName);
+}
+
+ChildResult GameFolder::run(const std::vector<std::wstring>& arguments) const {
+    return RunChild(path() / "StarfieldSim.exe", arguments, path());
+}
+
+std::string ReadPluginLog() {
+    const auto folder = SFSE::log::log_directory();
+    return folder ? ReadWholeFile(*folder / "Everthrust.log") : std::string();
+}
+
+std::vector<std::string> PluginLogMessages() {
+    static const std::regex prefix(R"(^\[\d\d:\d\d:\d\d\.\d\d\d\] \[[ \d]+\] )");
+    std::vector<std::string> messages;
+    const std::string log = ReadPluginLog();
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find("\r\n", start);
+        if (end == std::string::npos) {
+            end = log.size();
+        }
+        messages.push_back(std::regex_replace(log.substr(start, end - start), prefix, ""));
+        start = end + 2;
+    }
+    return messages;
+}
+
+} // namespace everthrust::test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace everthrust::test {
+
+// A game folder of its own for one scenario: the simulated game with its platform modules, and the plugin
+// under Data\SFSE\Plugins. Each run of the game is a fresh process, so the plugin starts from nothing.
+class GameFolder {
+public:
+    GameFolder();
+
+    const std::filesystem::path& path() const { return folder_.path(); }
+    std::filesystem::path plugins() const { return path() / "Data" / "SFSE" / "Plugins"; }
+
+    void writeSettings(std::string_view ini) const;
+    // Puts a further copy of the plugin beside the first, under another file name.
+    void addPluginCopy(std::string_view fileName) const;
+
+    ChildResult run(const std::vector<std::wstring>& arguments) const;
+
+private:
+    TempFolder folder_;
+};
+
+// The plugin's log file of the last run, from the Documents folder.
+std::string ReadPluginLog();
+
+// The log without its time and thread columns: "[I] message" lines, separated by "\n".
+std::vector<std::string> PluginLogMessages();
+
+} // namespace everthrust::test

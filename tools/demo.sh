@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Shows Everthrust at work: the real plugin DLL inside the simulated game. The player boosts and the ship
+# jumps, both fuels fall, and the plugin tops them up; then the plugin's own log is printed.
+#
+#   tools/demo.sh [--seconds N] [--ini FILE]
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds=4
+ini="$root/src/main/Everthrust.ini"
+while (($#)); do
+    case "$1" in
+        --seconds) seconds="$2"; shift 2 ;;
+        --ini) ini="$(realpath "$2")"; shift 2 ;;
+        -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
+    esac
+done
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "--seconds takes a whole number" >&2; exit 2; }
+[[ -f "$ini" ]] || { echo "no settings file: $ini" >&2; exit 2; }
+
+"$root/tools/setup.sh"
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target Everthrust everthrust_sim -j "$(nproc)" >/dev/null
+
+bin="$root/build/windows/bin"
+game="$root/build/demo-game"
+rm -rf "$game"
+mkdir -p "$game/Data/SFSE/Plugins"
+cp "$bin/StarfieldSim.exe" "$bin/steam_api64.dll" "$bin/Xcurl.dll" "$game/"
+cp "$bin/Everthrust.dll" "$game/Data/SFSE/Plugins/"
+cp "$ini" "$game/Data/SFSE/Plugins/Everthrust.ini"
+
+cat <<INTRO
+Everthrust demo: a simulated Starfield with its script extender loads the real Everthrust.dll from
+$game/Data/SFSE/Plugins, using these settings ($(basename "$ini")):
+$(grep -v '^\s*;' "$ini" | grep -v '^\s*$' | sed 's/^/    /')
+For $seconds seconds the player boosts (the boostpack drains) and the ship jumps (each jump burns fuel).
+Lines marked "topped up by plugin" are the plugin refilling a value that fell below its threshold.
+
+INTRO
+
+cd "$game"
+WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all \
+    wine StarfieldSim.exe --duration-ms=$((seconds * 1000)) --print-log
