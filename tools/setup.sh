@@ -4,7 +4,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-prefix="${EVERTHRUST_WINEPREFIX:-$root/build/wineprefix}"
+prefix="$root/build/wineprefix"
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 libspdlog-dev libfmt-dev googletest g++ libgtest-dev libbenchmark-dev)
 missing=()

@@ -24,15 +24,16 @@ bool enabled(Level level) noexcept;
 // Hands a finished message to the default logger of the moment; never throws.
 void write(Level level, const SourceLocation& location, std::string_view message) noexcept;
 
-void write_format_failure(Level level, const SourceLocation& location, const std::exception& failure) noexcept;
+void write_format_failure(Level level, const SourceLocation& location,
+                          const std::exception& failure) noexcept;
 
 // A checked format string that also remembers the call site it was written at.
-template <class... Args>
-struct FormatAt {
+template <class... Args> struct FormatAt {
     template <class Text>
-        requires std::constructible_from<fmt::format_string<Args...>, const Text&>
-    consteval FormatAt(const Text& text, SourceLocation where = SourceLocation::current())
-        : format(text), location(where) {}
+    requires std::constructible_from < fmt::format_string<Args...>,
+    const Text& > consteval FormatAt(const Text& text, SourceLocation where = SourceLocation::current())
+        : format(text),
+    location(where) {}
 
     fmt::format_string<Args...> format;
     SourceLocation location;

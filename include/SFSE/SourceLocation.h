@@ -11,7 +11,8 @@ struct SourceLocation {
     std::int32_t line = 0;
     const char* function = "";
 
-    static constexpr SourceLocation current(std::source_location here = std::source_location::current()) noexcept {
+    static constexpr SourceLocation
+    current(std::source_location here = std::source_location::current()) noexcept {
         return {here.file_name(), static_cast<std::int32_t>(here.line()), here.function_name()};
     }
 };

@@ -10,8 +10,7 @@ namespace SFSE::log::detail {
 
 // Mirrors records to an attached debugger. The check is made per record, so a debugger that attaches later
 // receives what is written from then on, and nothing is formatted while none is attached.
-template <class Mutex>
-class DebuggerSink final : public spdlog::sinks::base_sink<Mutex> {
+template <class Mutex> class DebuggerSink final : public spdlog::sinks::base_sink<Mutex> {
 public:
     using AttachedQuery = bool (*)();
     using Output = void (*)(const char* text);

@@ -14,8 +14,7 @@ namespace SFSE {
 namespace detail {
 
 std::string shown_file_name(std::string_view path) {
-    const std::string rendered =
-        std::filesystem::path(std::string(path)).lexically_normal().generic_string();
+    const std::string rendered = std::filesystem::path(std::string(path)).lexically_normal().generic_string();
     static const std::regex folder(R"((?:^|[\\\/])(?:include|src)[\\\/](.*)$)", std::regex::ECMAScript);
     std::smatch match;
     if (std::regex_search(rendered, match, folder)) {

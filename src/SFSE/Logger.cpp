@@ -43,14 +43,14 @@ std::optional<std::string> NarrowFileName(const std::filesystem::path& path) {
     const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
     const int wideLength = static_cast<int>(wide.size());
     BOOL lossy = FALSE;
-    const int length =
-        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0, nullptr, &lossy);
+    const int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr,
+                                           0, nullptr, &lossy);
     if (length == 0 || lossy) {
         return std::nullopt;
     }
     std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, narrow.data(), length, nullptr,
-                        &lossy);
+    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, narrow.data(), length,
+                        nullptr, &lossy);
     return lossy ? std::nullopt : std::optional<std::string>(std::move(narrow));
 }
 
@@ -74,7 +74,8 @@ void write(Level level, const SourceLocation& location, std::string_view message
     spdlog::default_logger_raw()->log(ToLibraryLocation(location), ToLibraryLevel(level), message);
 }
 
-void write_format_failure(Level level, const SourceLocation& location, const std::exception& failure) noexcept {
+void write_format_failure(Level level, const SourceLocation& location,
+                          const std::exception& failure) noexcept {
     try {
         write(level, location, fmt::format("[failed to format a log record: {}]", failure.what()));
     } catch (...) {

@@ -27,12 +27,14 @@ std::optional<std::string> wide_to_utf8(std::wstring_view text) {
         return std::nullopt;
     }
     const int inputLength = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), inputLength, nullptr, 0, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), inputLength, nullptr, 0, nullptr, nullptr);
     if (length == 0) {
         return std::nullopt;
     }
     std::string narrow(static_cast<std::size_t>(length), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, text.data(), inputLength, narrow.data(), length, nullptr, nullptr) == 0) {
+    if (WideCharToMultiByte(CP_UTF8, 0, text.data(), inputLength, narrow.data(), length, nullptr, nullptr) ==
+        0) {
         return std::nullopt;
     }
     return narrow;

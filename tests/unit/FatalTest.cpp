@@ -47,7 +47,7 @@ TEST(TextConversion, MalformedInputBecomesReplacementCharacters) {
               std::wstring(L"a\uFFFDb"));
     const wchar_t lone[] = {L'a', static_cast<wchar_t>(0xD800), L'b'};
     EXPECT_EQ(SFSE::wide_to_utf8(std::wstring_view(lone, 3)), std::string("a\xEF\xBF\xBD"
-                                                                         "b"));
+                                                                          "b"));
 }
 
 // Shows what the box would say on standard error, where the death test can read it.
@@ -70,8 +70,9 @@ void ReportWithWatchedBox(const char* message) {
 }
 
 TEST(ReportFatalDeathTest, ShowsCallSiteAndMessageThenExitsWithCodeOne) {
-    EXPECT_EXIT(ReportWithWatchedBox("interface is null"), testing::ExitedWithCode(1),
-                R"(box title=\[everthrust_unit_tests\.exe\] style=0 text=\[\S*tests/unit/FatalTest\.cpp\(\d+\): interface is null\])");
+    EXPECT_EXIT(
+        ReportWithWatchedBox("interface is null"), testing::ExitedWithCode(1),
+        R"(box title=\[everthrust_unit_tests\.exe\] style=0 text=\[\S*tests/unit/FatalTest\.cpp\(\d+\): interface is null\])");
 }
 
 TEST(ReportFatalDeathTest, KeepsLineFeedsAndReplacesInvalidBytes) {
