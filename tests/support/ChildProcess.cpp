@@ -1,22 +1,15 @@
 #include "ChildProcess.h"
 
+#include "REL/UniqueHandle.h"
 #include "WindowsInclude.h"
 
-#include <memory>
 #include <stdexcept>
 #include <thread>
 
 namespace everthrust::test {
 namespace {
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const {
-        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle);
-        }
-    }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
+using Handle = REL::detail::UniqueHandle;
 
 std::wstring Quote(const std::wstring& argument) {
     std::wstring quoted = L"\"";

@@ -1,25 +1,24 @@
 #pragma once
 
+#include "ImportHook.h"
+
+#include <optional>
 #include <string_view>
 
 namespace everthrust::test {
 
-// Redirects one imported function of a loaded module by rewriting its import address table entry, and puts
-// the original back when destroyed. Lets a test watch what the plugin asks of Windows (a message box, a
-// thread) without changing the plugin.
+// Redirects one imported function of a loaded module for the life of the object (through the simulated
+// host's import hook), so a test can watch what the plugin asks of Windows without changing the plugin.
 class ImportPatch {
 public:
-    ImportPatch(void* module, std::string_view dll, std::string_view function, void* replacement);
-    ImportPatch(const ImportPatch&) = delete;
-    ImportPatch& operator=(const ImportPatch&) = delete;
-    ~ImportPatch();
+    ImportPatch(void* module, std::string_view dll, std::string_view function, void* replacement)
+        : hook_(sim::ImportHook::Install(module, dll, function, replacement)) {}
 
-    bool active() const { return slot_ != nullptr; }
-    void* original() const { return original_; }
+    bool active() const { return hook_.has_value(); }
+    void* original() const { return hook_ ? hook_->original() : nullptr; }
 
 private:
-    void** slot_ = nullptr;
-    void* original_ = nullptr;
+    std::optional<sim::ImportHook> hook_;
 };
 
 } // namespace everthrust::test

@@ -1,6 +1,5 @@
 #include "AddressLibraryLoadSupport.h"
 
-#include "ImportPatch.h"
 #include "REL/Module.h"
 #include "SFSE/TextConversion.h"
 #include "WindowsInclude.h"
@@ -16,22 +15,6 @@
 namespace address_library_load_test {
 
 namespace {
-
-int WINAPI PrintFatalBox(HWND, LPCWSTR text, LPCWSTR, UINT) {
-    std::string shown = SFSE::wide_to_utf8(text ? text : L"").value_or("<unconvertible box text>");
-    if (const auto prefix = shown.find("): "); prefix != std::string::npos) {
-        shown.erase(0, prefix + 3);
-    }
-    const std::string line = "fatal message=[" + shown + "]\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-    return IDOK;
-}
-
-std::optional<everthrust::test::ImportPatch>& BoxPatch() {
-    static std::optional<everthrust::test::ImportPatch> patch;
-    return patch;
-}
 
 class ContainsLine : public testing::MatcherInterface<const std::string&> {
 public:
@@ -60,20 +43,9 @@ void RemoveEverything(const std::filesystem::path& folder) {
 
 } // namespace
 
-FatalBoxWatch::FatalBoxWatch() {
-    BoxPatch().emplace(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
-                       reinterpret_cast<void*>(&PrintFatalBox));
-    if (!BoxPatch()->active()) {
-        std::fprintf(stderr, "MessageBoxW is not imported\n");
-    }
-}
-
-FatalBoxWatch::~FatalBoxWatch() {
-    BoxPatch().reset();
-}
-
 testing::Matcher<const std::string&> FatalMessage(std::string message) {
-    return testing::MakeMatcher(new ContainsLine("fatal message=[" + message + "]\n"));
+    // The box shows the call site first: "file(line): message".
+    return testing::MakeMatcher(new ContainsLine("): " + message + "]\n"));
 }
 
 std::string MissingIdMessage(std::uint64_t id) {

@@ -5,6 +5,7 @@
 #include "REL/Version.h"
 
 #include "BorrowedVersion.h"
+#include "WatchedFatalBox.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@ namespace address_library_load_test {
 using REL::Version;
 using REL::database::entry_t;
 
-// What a fatal report puts in its message box, printed to standard error while the watch lives, as
-// "fatal message=[<message>]": the text after the call site's "file(line): " prefix.
-class FatalBoxWatch {
-public:
-    FatalBoxWatch();
-    FatalBoxWatch(const FatalBoxWatch&) = delete;
-    FatalBoxWatch& operator=(const FatalBoxWatch&) = delete;
-    ~FatalBoxWatch();
-};
-
 // Matches the standard error of a child that reported exactly this message.
 testing::Matcher<const std::string&> FatalMessage(std::string message);
 
@@ -40,7 +31,7 @@ testing::Matcher<const std::string&> FatalMessage(std::string message);
 #define EXPECT_FATAL(statement, message)                                                                     \
     EXPECT_EXIT(                                                                                             \
         {                                                                                                    \
-            const address_library_load_test::FatalBoxWatch watch;                                            \
+            const everthrust::test::WatchedFatalBox watch;                                                   \
             statement;                                                                                       \
         },                                                                                                   \
         testing::ExitedWithCode(1), address_library_load_test::FatalMessage(message))

@@ -1,12 +1,8 @@
 #include "SFSE/Fatal.h"
 #include "SFSE/TextConversion.h"
 
-#include "ImportPatch.h"
+#include "WatchedFatalBox.h"
 #include "WindowsInclude.h"
-
-#include <cstdio>
-
-#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -50,29 +46,15 @@ TEST(TextConversion, MalformedInputBecomesReplacementCharacters) {
                                                                           "b"));
 }
 
-// Shows what the box would say on standard error, where the death test can read it.
-int WINAPI PrintBox(HWND, LPCWSTR text, LPCWSTR title, UINT style) {
-    const auto line = fmt::format("box title=[{}] style={} text=[{}]\n",
-                                  title ? SFSE::wide_to_utf8(title).value_or("") : "(none)", style,
-                                  SFSE::wide_to_utf8(text).value_or(""));
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-    return IDOK;
-}
-
 void ReportWithWatchedBox(const char* message) {
-    everthrust::test::ImportPatch box(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
-                                      reinterpret_cast<void*>(&PrintBox));
-    if (!box.active()) {
-        std::fprintf(stderr, "MessageBoxW is not imported\n");
-    }
+    const everthrust::test::WatchedFatalBox box;
     SFSE::report_fatal(message);
 }
 
 TEST(ReportFatalDeathTest, ShowsCallSiteAndMessageThenExitsWithCodeOne) {
     EXPECT_EXIT(
         ReportWithWatchedBox("interface is null"), testing::ExitedWithCode(1),
-        R"(box title=\[everthrust_unit_tests\.exe\] style=0 text=\[\S*tests/unit/FatalTest\.cpp\(\d+\): interface is null\])");
+        R"(box title=\[everthrust_unit_tests\.exe\] style=0\nbox text=\[\S*tests/unit/FatalTest\.cpp\(\d+\): interface is null\])");
 }
 
 TEST(ReportFatalDeathTest, KeepsLineFeedsAndReplacesInvalidBytes) {

@@ -122,7 +122,7 @@ TEST(ModuleDeathTest, AnExecutableWithoutAPathHasANullBase) {
             (void)REL::Module::Current();
         },
         testing::ExitedWithCode(1),
-        R"(path=\[\[ProcessHost\]\]\s+box text=\[REL/Module\.cpp\(\d+\): failed to initializing module info with null module base\])");
+        R"(path=\[\[ProcessHost\]\]\s+box title=\[.*\] style=0\s+box text=\[REL/Module\.cpp\(\d+\): failed to initializing module info with null module base\])");
 }
 
 TEST(ModuleDeathTest, AnUnreadableVersionIsFatalAndNamesTheExecutable) {

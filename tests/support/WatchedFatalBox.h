@@ -9,8 +9,9 @@
 
 namespace everthrust::test {
 
-// Prints the text of a fatal message box to standard error, where a death test can match it, as
-// "box text=[...]". Install it inside the death test's statement, before the fatal path is reached.
+// Prints a fatal message box to standard error, where a death test can match it, as two lines:
+// "box title=[...] style=N" and "box text=[...]". Install it inside the death test's statement, before the
+// fatal path is reached.
 class WatchedFatalBox {
 public:
     WatchedFatalBox()
@@ -21,8 +22,10 @@ public:
     }
 
 private:
-    static int WINAPI Print(HWND, LPCWSTR text, LPCWSTR, UINT) {
-        const std::string line = "box text=[" + SFSE::wide_to_utf8(text).value_or("") + "]\n";
+    static int WINAPI Print(HWND, LPCWSTR text, LPCWSTR title, UINT style) {
+        const std::string shownTitle = title ? SFSE::wide_to_utf8(title).value_or("") : "(none)";
+        const std::string line = "box title=[" + shownTitle + "] style=" + std::to_string(style) +
+                                 "\nbox text=[" + SFSE::wide_to_utf8(text).value_or("") + "]\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
         return IDOK;
