@@ -6,6 +6,8 @@
 #include "main/Refill.h"
 #include "main/Settings.h"
 
+#include <exception>
+
 namespace EVTProcess {
 namespace {
 
@@ -38,9 +40,7 @@ void TopUp(void* owner, void* record, float threshold) {
     }
 }
 
-} // namespace
-
-unsigned long __stdcall BoostpackThread(void*) {
+unsigned long KeepFuelToppedUp() {
     WaitForRecords();
 
     void* const player = Game::PlayerObject();
@@ -65,6 +65,18 @@ unsigned long __stdcall BoostpackThread(void*) {
             TopUp(Game::ValueOwner(player), boostpackFuel, EVTSettings::boostpackLowValue);
         }
         Pause();
+    }
+}
+
+} // namespace
+
+unsigned long __stdcall BoostpackThread(void*) {
+    // An error escaping a thread's start routine would end the game; this one ends only the worker.
+    try {
+        return KeepFuelToppedUp();
+    } catch (const std::exception& failure) {
+        emit(Level::info, "Fuel keeper stopped: {}", failure.what());
+        return 1;
     }
 }
 

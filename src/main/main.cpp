@@ -7,12 +7,15 @@
 #include "main/Settings.h"
 
 #include <cstring>
+#include <exception>
 #include <string_view>
 
 using SFSE::log::emit;
 using SFSE::log::Level;
 
-extern "C" __declspec(dllexport) bool SFSEPlugin_Load(const SFSE::LoadInterface* loadInterface) {
+namespace {
+
+bool Load(const SFSE::LoadInterface* loadInterface) {
     SFSE::Init(loadInterface, true);
 
     // The library always exports its record, so it is there to read.
@@ -33,4 +36,16 @@ extern "C" __declspec(dllexport) bool SFSEPlugin_Load(const SFSE::LoadInterface*
     }
     emit(Level::info, "Message listener not registered");
     return false;
+}
+
+} // namespace
+
+extern "C" __declspec(dllexport) bool SFSEPlugin_Load(const SFSE::LoadInterface* loadInterface) {
+    // The host is no C++ caller: nothing may be thrown back into it.
+    try {
+        return Load(loadInterface);
+    } catch (const std::exception& failure) {
+        emit(Level::error, "Loading stopped: {}", failure.what());
+        return false;
+    }
 }

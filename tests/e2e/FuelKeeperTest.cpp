@@ -90,6 +90,15 @@ TEST(FuelKeeper, RefillsOnlyWhatIsAboveZeroAndBelowItsThresholdAndMaximum) {
     }
 }
 
+TEST(FuelKeeper, ANegativePauseIsTakenAsNone) {
+    GameFolder game;
+    game.writeSettings("[General]\niSleepTime = -20\n");
+    const auto run = RunSteady(game, {L"--boost=10/100", L"--quiet"});
+    EXPECT_EQ(CountLines("[I] Int value [General]iSleepTime is -20"), 1);
+    EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "worker 1: running")) << run.output;
+}
+
 TEST(FuelKeeper, HandlesTheShipBeforeTheBoostpack) {
     GameFolder game;
     const auto run = RunSteady(game, {L"--boost=10/100", L"--ship-fuel=0.5/2"});

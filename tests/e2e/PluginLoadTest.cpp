@@ -98,6 +98,17 @@ TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
                "[I] Message listener registered"}));
 }
 
+TEST(PluginLoad, TheBannerShowsTheHostsVersionWhileTheLibraryFollowsTheExecutable) {
+    GameFolder game;
+    const auto run = game.run({L"--game-version=1.7.23.0", L"--no-drain", L"--boost=10/100",
+                               L"--load-after=0", L"--duration-ms=300", L"--quiet"});
+    const Lines lines = LoadLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.7.23.0");
+    // The address library is chosen by the executable's own version resource, 1.14.74.0.
+    EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
+}
+
 TEST(PluginLoad, WithoutMessagingTheListenerIsNotRegistered) {
     GameFolder game;
     const auto run = game.run({L"--no-messaging", L"--duration-ms=0", L"--quiet"});

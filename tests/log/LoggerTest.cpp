@@ -1,6 +1,6 @@
+#include "SFSE/Logger.h"
 #include "SFSE/DebuggerSink.h"
 #include "SFSE/Fatal.h"
-#include "SFSE/Logger.h"
 
 #include "ImportPatch.h"
 #include "TempFolder.h"
@@ -51,8 +51,8 @@ TEST(Logger, WritesPatternedFlushedRecordsIntoAFreshFile) {
     const std::string id = CentredThreadId();
     const std::string time = R"(\[\d\d:\d\d:\d\d\.\d\d\d\] )";
     const std::regex expected(time + R"(\[)" + id + R"(\] \[I\] Message listener registered\r\n)" + time +
-                              R"(\[)" + id + R"(\] \[W\] first line\nsecond line 2\r\n)" + time + R"(\[)" + id +
-                              R"(\] \[E\] code 0x0000BEEF\r\n)");
+                              R"(\[)" + id + R"(\] \[W\] first line\nsecond line 2\r\n)" + time + R"(\[)" +
+                              id + R"(\] \[E\] code 0x0000BEEF\r\n)");
     EXPECT_TRUE(std::regex_match(log, expected)) << log;
     EXPECT_EQ(spdlog::default_logger()->name(), "Global");
 }
@@ -72,6 +72,16 @@ TEST(Logger, EmptiesTheFileOfTheLastRun) {
     const std::string log = ReadWholeFile(file);
     EXPECT_EQ(log.find("earlier run"), std::string::npos) << log;
     EXPECT_NE(log.find("[I] new run\r\n"), std::string::npos) << log;
+}
+
+TEST(Logger, ALogFileThatCannotBeOpenedLeavesTheDefaultLoggerInPlace) {
+    const auto file = LogFile();
+    std::filesystem::remove_all(file);
+    std::filesystem::create_directories(file); // a folder where the file should be
+    EXPECT_NO_THROW(SFSE::log::start_logging());
+    EXPECT_NE(spdlog::default_logger()->name(), "Global");
+    emit(Level::info, "still logging");
+    std::filesystem::remove_all(file);
 }
 
 TEST(DebuggerSink, ChecksForADebuggerOnEveryRecord) {
