@@ -23,6 +23,10 @@ add_library(Everthrust SHARED
 set_target_properties(Everthrust PROPERTIES PREFIX "" OUTPUT_NAME "Everthrust"
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
 target_link_libraries(Everthrust PRIVATE everthrust_core)
+# Players get the code without its debugging information, which is most of an unstripped file.
+if(MINGW)
+    target_link_options(Everthrust PRIVATE -s)
+endif()
 
 # The simulated game and its script extender land beside the plugin, so a test stages them from one folder.
 set(EVERTHRUST_SIM_OUTPUT_DIR "${CMAKE_BINARY_DIR}/bin" CACHE PATH "Folder of the simulated game")
