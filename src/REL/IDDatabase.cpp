@@ -35,8 +35,9 @@ std::wstring IDDatabase::addresslib_filename() {
     const std::filesystem::path path = detail::AddressLibraryPath(directory, version, platform_);
     if (!detail::PathExists(path)) {
         // UTF-8, like every message, so a folder name outside the system code page still reads right.
-        const std::string shown = SFSE::wide_to_utf8(path.native()).value_or(path.string());
-        SFSE::report_fatal(fmt::format("Failed to find address library file: \n{}", shown));
+        const auto shown = SFSE::wide_to_utf8(path.native());
+        SFSE::report_fatal(
+            fmt::format("Failed to find address library file: \n{}", shown ? *shown : "<unknown filename>"));
     }
     return path.wstring();
 }

@@ -21,6 +21,9 @@ std::string ShownFileName(const std::wstring& filename) {
 } // namespace
 
 void IDDatabase::load_file(const std::wstring& filename, const Version& version) {
+    // Outlives the fatal reports below: a plugin waiting for it must not wake to a table left half filled
+    // while the message box is up.
+    std::optional<detail::SharedTableLock> lock;
     try {
         database::istream_t in(filename);
         database::header_t header;
@@ -43,8 +46,8 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version)
             return;
         }
 
-        const detail::SharedTableLock lock(*name);
-        if (open_mapping(*name, size)) {
+        lock.emplace(*name);
+        if (!lock->abandoned() && open_mapping(*name, size)) {
             return;
         }
         create_mapping(*name, size);

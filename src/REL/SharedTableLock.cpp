@@ -28,6 +28,7 @@ SharedTableLock::SharedTableLock(const std::wstring& mappingName) {
     if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
         ReportLockFailure(name, GetLastError());
     }
+    abandoned_ = result == WAIT_ABANDONED;
 }
 
 SharedTableLock::~SharedTableLock() {

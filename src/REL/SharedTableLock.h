@@ -21,8 +21,13 @@ public:
 
     static std::wstring NameFor(const std::wstring& mappingName) { return mappingName + L"-Lock"; }
 
+    // The last holder ended without letting go, perhaps in the middle of filling the table, so a table found
+    // now cannot be trusted.
+    bool abandoned() const noexcept { return abandoned_; }
+
 private:
     UniqueHandle mutex_;
+    bool abandoned_ = false;
 };
 
 } // namespace REL::detail

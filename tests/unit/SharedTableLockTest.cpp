@@ -1,0 +1,97 @@
+// Plugins built from this code never search a table that another plugin is still filling, or left half
+// filled.
+
+#include "REL/IDDatabase.h"
+
+#include "AddressLibraryLoadSupport.h"
+#include "ImportPatch.h"
+#include "REL/AddressLibraryNames.h"
+#include "SFSE/TextConversion.h"
+#include "WindowsInclude.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace address_library_load_test;
+using REL::IDDatabase;
+
+std::wstring WideMapping(const Version& version) {
+    return SFSE::utf8_to_wide(REL::detail::MappingName(version, -1)).value();
+}
+
+// Two entries, stored out of order, then a damaged entry that ends decoding fatally.
+std::vector<std::uint8_t> FileFailingAfterTwoEntries(const Version& version) {
+    REL::database::EncoderHeader header;
+    header.version = version;
+    header.address_count = 3;
+    REL::database::Encoder encoder(header);
+    encoder.add(2, 0x20);
+    encoder.add(1, 0x10);
+    const std::uint8_t damaged[] = {0x08};
+    encoder.add_raw(damaged);
+    return encoder.bytes();
+}
+
+constexpr Version kFailingVersion{90, 7, 0, 0};
+std::wstring failingFile;
+std::atomic<bool> openerReturned{false};
+
+// While the creator's fatal box is up, a second plugin makes its first load of the same table.
+int WINAPI StartOpenerAndWatch(HWND, LPCWSTR, LPCWSTR, UINT) {
+    std::thread([] {
+        IDDatabase second;
+        second.load_file(failingFile, kFailingVersion);
+        openerReturned = true;
+    }).detach();
+    Sleep(500);
+    std::fputs(openerReturned ? "the opener took the table\n" : "the opener is still waiting\n", stderr);
+    std::fflush(stderr);
+    return IDOK;
+}
+
+TEST(SharedTableLockDeathTest, AFailedDecodeKeepsOtherPluginsWaitingUntilTheProcessEnds) {
+    const TestFolder folder;
+    failingFile = folder.write("lib.bin", FileFailingAfterTwoEntries(kFailingVersion)).wstring();
+    EXPECT_EXIT(
+        {
+            const everthrust::test::ImportPatch box(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
+                                                    reinterpret_cast<void*>(&StartOpenerAndWatch));
+            IDDatabase first;
+            first.load_file(failingFile, kFailingVersion);
+        },
+        testing::ExitedWithCode(1), "the opener is still waiting");
+}
+
+TEST(SharedTableLock, ATableLeftByAnAbandonedLockIsDecodedAgain) {
+    const Version version(90, 8, 0, 0);
+    const TestFolder folder;
+    const auto file = folder.write("lib.bin", LibraryFile(version, {{2, 0x20}, {1, 0x10}}));
+
+    // A creator that died while filling: the mapping lives on (another plugin holds it), unsorted and
+    // partial.
+    const HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 32,
+                                              WideMapping(version).c_str());
+    ASSERT_NE(mapping, nullptr);
+    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 32);
+    const REL::database::entry_t partial[2] = {{2, 0x20}, {0, 0}};
+    std::memcpy(view, partial, sizeof(partial));
+    // Kept open here so the lock outlives its owner's thread and reports being abandoned.
+    const HANDLE kept = CreateMutexW(nullptr, FALSE, (WideMapping(version) + L"-Lock").c_str());
+    std::thread([&] { WaitForSingleObject(kept, INFINITE); }).join(); // ends while still the owner
+
+    IDDatabase database;
+    database.load_file(file.wstring(), version);
+    EXPECT_EQ(database.id2offset(1), 0x10u);
+    EXPECT_EQ(database.id2offset(2), 0x20u);
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    CloseHandle(kept);
+}
+
+} // namespace
