@@ -2,7 +2,6 @@
 
 #include "SFSE/SourceLocation.h"
 
-#include <concepts>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -29,11 +28,10 @@ void write_format_failure(Level level, const SourceLocation& location,
 
 // A checked format string that also remembers the call site it was written at.
 template <class... Args> struct FormatAt {
-    template <class Text>
-    requires std::constructible_from < fmt::format_string<Args...>,
-    const Text& > consteval FormatAt(const Text& text, SourceLocation where = SourceLocation::current())
-        : format(text),
-    location(where) {}
+    template <class Text,
+              std::enable_if_t<std::is_constructible_v<fmt::format_string<Args...>, const Text&>, int> = 0>
+    FMT_CONSTEVAL FormatAt(const Text& text, SourceLocation where = SourceLocation::current())
+        : format(text), location(where) {}
 
     fmt::format_string<Args...> format;
     SourceLocation location;

@@ -47,6 +47,8 @@ void Init(const LoadInterface* loadInterface, bool logging) noexcept {
         }
     } catch (const std::exception& failure) {
         log::emit(log::Level::error, "host interfaces could not be stored: {}", failure.what());
+    } catch (...) {
+        log::emit(log::Level::error, "host interfaces could not be stored");
     }
 }
 

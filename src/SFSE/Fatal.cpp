@@ -28,10 +28,15 @@ namespace {
 
 // The plugin's own file name, without folders; empty when Windows cannot tell it.
 std::wstring OwnFileName() {
+    // Without its own module the query would name the game instead.
+    const HMODULE module = detail::OwnModule();
+    if (module == nullptr) {
+        return {};
+    }
     std::wstring path(260, L'\0');
     for (;;) {
         const DWORD room = static_cast<DWORD>(path.size());
-        const DWORD length = GetModuleFileNameW(detail::OwnModule(), path.data(), room);
+        const DWORD length = GetModuleFileNameW(module, path.data(), room);
         if (length == 0) {
             return {};
         }

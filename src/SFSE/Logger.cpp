@@ -40,18 +40,25 @@ std::optional<std::string> NarrowFileName(const std::filesystem::path& path) {
     if (wide.empty() || wide.size() > static_cast<std::size_t>(INT_MAX)) {
         return std::nullopt;
     }
-    const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    const UINT codePage = AreFileApisANSI() ? GetACP() : GetOEMCP();
+    // A UTF-8 system code page takes no best-fit flag and no default character; it has a form for every path.
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     const int wideLength = static_cast<int>(wide.size());
     BOOL lossy = FALSE;
-    const int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr,
-                                           0, nullptr, &lossy);
+    BOOL* const lossyOut = utf8 ? nullptr : &lossy;
+    const int length =
+        WideCharToMultiByte(codePage, flags, wide.data(), wideLength, nullptr, 0, nullptr, lossyOut);
     if (length == 0 || lossy) {
         return std::nullopt;
     }
     std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, narrow.data(), length,
-                        nullptr, &lossy);
-    return lossy ? std::nullopt : std::optional<std::string>(std::move(narrow));
+    if (WideCharToMultiByte(codePage, flags, wide.data(), wideLength, narrow.data(), length, nullptr,
+                            lossyOut) == 0 ||
+        lossy) {
+        return std::nullopt;
+    }
+    return narrow;
 }
 
 std::string OwnPluginName() {
@@ -122,6 +129,8 @@ void start_logging() noexcept {
     } catch (const std::exception& failure) {
         // No log file this run; the records go on to the library's default logger, which says why first.
         emit(Level::error, "failed to open the log file: {}", failure.what());
+    } catch (...) {
+        emit(Level::error, "failed to open the log file");
     }
 }
 

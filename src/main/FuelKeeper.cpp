@@ -76,8 +76,10 @@ unsigned long __stdcall BoostpackThread(void*) {
         return KeepFuelToppedUp();
     } catch (const std::exception& failure) {
         emit(Level::info, "Fuel keeper stopped: {}", failure.what());
-        return 1;
+    } catch (...) {
+        emit(Level::info, "Fuel keeper stopped by an unknown error");
     }
+    return 1;
 }
 
 } // namespace EVTProcess

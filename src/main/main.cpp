@@ -45,7 +45,9 @@ extern "C" __declspec(dllexport) bool SFSEPlugin_Load(const SFSE::LoadInterface*
     try {
         return Load(loadInterface);
     } catch (const std::exception& failure) {
-        emit(Level::error, "Loading stopped: {}", failure.what());
-        return false;
+        emit(Level::info, "Loading stopped: {}", failure.what());
+    } catch (...) {
+        emit(Level::info, "Loading stopped by an unknown error");
     }
+    return false;
 }
