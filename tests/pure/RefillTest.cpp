@@ -17,10 +17,10 @@ TEST(ShouldRefill, OnlyAValueAboveZeroAndBelowBothMaximumAndThreshold) {
         bool refill;
     };
     const Case cases[] = {
-        {10, 100, 25, true},     {25, 100, 25, false},  {0, 100, 25, false},   {-1, 100, 25, false},
-        {0.5f, 2, 1, true},      {0.5f, 0.5f, 1, false}, {3, 2, 25, false},     {10, 100, kNan, false},
-        {10, 100, kInf, true},   {99, 100, kInf, true},  {100, 100, kInf, false}, {kNan, 100, 25, false},
-        {10, kNan, 25, false},   {10, kInf, 25, true},   {1e-30f, 1, 1, true},  {-kInf, 100, 25, false},
+        {10, 100, 25, true},   {25, 100, 25, false},   {0, 100, 25, false},     {-1, 100, 25, false},
+        {0.5f, 2, 1, true},    {0.5f, 0.5f, 1, false}, {3, 2, 25, false},       {10, 100, kNan, false},
+        {10, 100, kInf, true}, {99, 100, kInf, true},  {100, 100, kInf, false}, {kNan, 100, 25, false},
+        {10, kNan, 25, false}, {10, kInf, 25, true},   {1e-30f, 1, 1, true},    {-kInf, 100, 25, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EVTProcess::ShouldRefill(c.current, c.maximum, c.threshold), c.refill)

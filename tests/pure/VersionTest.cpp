@@ -12,11 +12,8 @@ TEST(Version, UnpacksEachBitField) {
         Version expected;
     };
     const Case cases[] = {
-        {0x01020000, {1, 2, 0, 0}},
-        {0xFFFFFFFF, {255, 255, 4095, 15}},
-        {0x010E04A0, {1, 14, 74, 0}},
-        {0x00000001, {0, 0, 0, 1}},
-        {0x00000010, {0, 0, 1, 0}},
+        {0x01020000, {1, 2, 0, 0}}, {0xFFFFFFFF, {255, 255, 4095, 15}}, {0x010E04A0, {1, 14, 74, 0}},
+        {0x00000001, {0, 0, 0, 1}}, {0x00000010, {0, 0, 1, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Version::FromPacked(c.packed), c.expected) << std::hex << c.packed;

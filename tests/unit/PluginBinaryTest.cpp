@@ -51,11 +51,14 @@ TEST(PluginBinary, ExportsExactlyTheRecordAndTheEntryPoint) {
 TEST(PluginBinary, VersionRecordIsLaidOutByteForByte) {
     const auto module = LoadPlugin();
     ASSERT_NE(module, nullptr);
-    const auto* record = reinterpret_cast<const std::uint8_t*>(GetProcAddress(module.get(), "SFSEPlugin_Version"));
+    const auto* record =
+        reinterpret_cast<const std::uint8_t*>(GetProcAddress(module.get(), "SFSEPlugin_Version"));
     ASSERT_NE(record, nullptr);
 
     std::array<std::uint8_t, 0x260> expected{};
-    const auto put32 = [&](std::size_t offset, std::uint32_t value) { std::memcpy(&expected[offset], &value, 4); };
+    const auto put32 = [&](std::size_t offset, std::uint32_t value) {
+        std::memcpy(&expected[offset], &value, 4);
+    };
     put32(0x000, 1);
     put32(0x004, 0x01020000);
     std::memcpy(&expected[0x008], "Everthrust", 10);
