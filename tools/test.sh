@@ -8,8 +8,8 @@ cd "$root"
 "$root/tools/setup.sh"
 
 jobs="$(nproc)"
-# One Wine server for the whole run instead of one per test program start.
-WINEPREFIX="$root/build/wineprefix" wineserver -p30
+# One Wine server for the whole run instead of one per test program start; one already running serves too.
+WINEPREFIX="$root/build/wineprefix" wineserver -p30 2>/dev/null || true
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
