@@ -4,6 +4,7 @@
 #include "SFSE/TextConversion.h"
 #include "WindowsInclude.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -29,20 +30,33 @@ Module::Module(std::uint64_t base) {
     version_ = *version;
 }
 
-const Module& Module::Current() {
-    static const std::optional<std::wstring> name = SFSE::utf8_to_wide(ExecutablePath());
-    const HMODULE handle = name ? GetModuleHandleW(name->c_str()) : nullptr;
-    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle)) & ~std::uint64_t{3};
+namespace {
 
+const Module& Describe(std::uint64_t base) {
     // Descriptions are held by pointer so that references handed out stay valid whatever the map does.
     static std::mutex lock;
     static std::unordered_map<std::uint64_t, std::unique_ptr<const Module>> cache;
     const std::scoped_lock guard(lock);
-    auto& description = cache[key];
+    auto& description = cache[base];
     if (!description) {
-        description = std::make_unique<const Module>(key);
+        description = std::make_unique<const Module>(base);
     }
     return *description;
+}
+
+} // namespace
+
+const Module& Module::Current() {
+    // The executable's path is taken once, so its handle and description never change: they are found once,
+    // and every identifier lookup after that costs no handle query (which takes the loader's lock) and no
+    // lock.
+    static const Module& current = [] {
+        const std::optional<std::wstring> name = SFSE::utf8_to_wide(ExecutablePath());
+        const HMODULE handle = name ? GetModuleHandleW(name->c_str()) : nullptr;
+        return std::cref(Describe(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle)) &
+                                  ~std::uint64_t{3}));
+    }();
+    return current;
 }
 
 } // namespace REL
