@@ -11,12 +11,9 @@
 namespace {
 
 using everthrust::test::ChildResult;
+using everthrust::test::Contains;
 using everthrust::test::GameFolder;
 using everthrust::test::PluginLogMessages;
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 long CountLines(const std::string& message) {
     const auto lines = PluginLogMessages();

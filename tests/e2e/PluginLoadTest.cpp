@@ -11,15 +11,12 @@
 
 namespace {
 
+using everthrust::test::Contains;
 using everthrust::test::GameFolder;
 using everthrust::test::PluginLogMessages;
 using Lines = std::vector<std::string>;
 
 const char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The lines of the log that the plugin core writes while loading, in order.
 Lines LoadLines() {
@@ -27,6 +24,12 @@ Lines LoadLines() {
     const auto end = std::find_if(lines.begin(), lines.end(),
                                   [](const std::string& line) { return Contains(line, "Message listener"); });
     return Lines(lines.begin(), end == lines.end() ? end : end + 1);
+}
+
+// A run that loads the plugin and ends: no message is delivered and no game time passes.
+everthrust::test::ChildResult LoadOnly(const GameFolder& game, std::vector<std::wstring> options = {}) {
+    options.insert(options.end(), {L"--duration-ms=0", L"--messages=", L"--quiet"});
+    return game.run(options);
 }
 
 const Lines kDefaultSettingsLines = {
@@ -45,7 +48,7 @@ Lines Concat(std::initializer_list<Lines> parts) {
 
 TEST(PluginLoad, HostReadsTheExportedRecordAsLaidOut) {
     GameFolder game;
-    const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    const auto run = LoadOnly(game);
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_TRUE(Contains(run.output,
                          "plugin Everthrust.dll: format=1 version=0x01020000 name=\"Everthrust\" "
@@ -55,7 +58,7 @@ TEST(PluginLoad, HostReadsTheExportedRecordAsLaidOut) {
 
 TEST(PluginLoad, WithoutASettingsFileLogsTheDefaultsAndRegistersTheListener) {
     GameFolder game;
-    const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    const auto run = LoadOnly(game);
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
     EXPECT_EQ(LoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
                                   "[I] Message listener registered"}));
@@ -64,7 +67,7 @@ TEST(PluginLoad, WithoutASettingsFileLogsTheDefaultsAndRegistersTheListener) {
 TEST(PluginLoad, AnEmptySettingsFileLogsEveryFailureAndKeepsTheDefaults) {
     GameFolder game;
     game.writeSettings("");
-    game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    LoadOnly(game);
     EXPECT_EQ(LoadLines(),
               Concat({{kBanner},
                       {"[I] Failed to read [General]iSleepTime ini value", kDefaultSettingsLines[0],
@@ -89,7 +92,7 @@ TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
                        "[Boostpack]\r\n"
                        "fLowValue = 50%\r\n"
                        "fLowValue = 2.5e1\r\n");
-    game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    LoadOnly(game);
     EXPECT_EQ(
         LoadLines(),
         (Lines{kBanner, "[I] Int value [General]iSleepTime is 10",
@@ -111,7 +114,7 @@ TEST(PluginLoad, TheBannerShowsTheHostsVersionWhileTheLibraryFollowsTheExecutabl
 
 TEST(PluginLoad, WithoutMessagingTheListenerIsNotRegistered) {
     GameFolder game;
-    const auto run = game.run({L"--no-messaging", L"--duration-ms=0", L"--quiet"});
+    const auto run = LoadOnly(game, {L"--no-messaging"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> false")) << run.output;
     EXPECT_EQ(LoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
                                   "[I] Message listener not registered"}));
@@ -119,7 +122,7 @@ TEST(PluginLoad, WithoutMessagingTheListenerIsNotRegistered) {
 
 TEST(PluginLoad, ARefusedListenerIsAnErrorAndTheLoadAnswersFalse) {
     GameFolder game;
-    const auto run = game.run({L"--refuse-listener", L"--duration-ms=0", L"--quiet"});
+    const auto run = LoadOnly(game, {L"--refuse-listener"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> false")) << run.output;
     const Lines lines = LoadLines();
     ASSERT_GE(lines.size(), 2u);
@@ -129,7 +132,7 @@ TEST(PluginLoad, ARefusedListenerIsAnErrorAndTheLoadAnswersFalse) {
 
 TEST(PluginLoad, ANewerInterfaceIsWarnedAboutAndStillUsed) {
     GameFolder game;
-    const auto run = game.run({L"--messaging-version=2", L"--duration-ms=0", L"--messages=", L"--quiet"});
+    const auto run = LoadOnly(game, {L"--messaging-version=2"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
     const Lines lines = PluginLogMessages();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "[W] interface definition is out of date"), 1)
@@ -139,7 +142,7 @@ TEST(PluginLoad, ANewerInterfaceIsWarnedAboutAndStillUsed) {
 
 TEST(PluginLoad, TheTrampolineComesFromTheHostPoolFilledWithBreakpoints) {
     GameFolder game;
-    const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    const auto run = LoadOnly(game);
     EXPECT_TRUE(
         Contains(run.output, "host: trampoline branch pool request, plugin handle 1, 256 bytes -> block"))
         << run.output;
@@ -153,7 +156,7 @@ TEST(PluginLoad, TheTrampolineComesFromTheHostPoolFilledWithBreakpoints) {
 TEST(PluginLoad, WithoutAHostPoolThePluginAllocatesItsOwnTrampoline) {
     for (const wchar_t* option : {L"--no-trampoline", L"--pool-null"}) {
         GameFolder game;
-        const auto run = game.run({option, L"--duration-ms=0", L"--messages=", L"--quiet"});
+        const auto run = LoadOnly(game, {option});
         EXPECT_EQ(run.exitCode, 0u) << run.output;
         EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
         EXPECT_FALSE(Contains(run.output, "[message box]")) << run.output;
@@ -163,7 +166,7 @@ TEST(PluginLoad, WithoutAHostPoolThePluginAllocatesItsOwnTrampoline) {
 TEST(PluginLoad, ANullLoadInterfaceIsFatalBeforeTheLogExists) {
     GameFolder game;
     std::filesystem::remove(SFSE::log::log_directory().value() / "Everthrust.log");
-    const auto run = game.run({L"--null-load-interface", L"--duration-ms=0", L"--quiet"});
+    const auto run = LoadOnly(game, {L"--null-load-interface"});
     EXPECT_EQ(run.exitCode, 1u) << run.output;
     EXPECT_TRUE(
         std::regex_search(run.output, std::regex(R"(\[message box\] title=Everthrust\.dll )"

@@ -1,13 +1,11 @@
 #include "AddressLibraryTestSupport.h"
+#include "RealDataFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -16,21 +14,8 @@ using namespace address_library_test;
 
 // Real files as players install them.
 
-std::filesystem::path realdata_dir() {
-    if (const char* dir = std::getenv("EVERTHRUST_REALDATA")) {
-        return dir;
-    }
-#ifdef EVERTHRUST_REALDATA_DIR
-    return EVERTHRUST_REALDATA_DIR;
-#else
-    return {};
-#endif
-}
-
-Bytes read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using everthrust::test::ReadBytes;
+using everthrust::test::RealDataFile;
 
 struct RealFile {
     const char* name;
@@ -42,11 +27,11 @@ class RealAddressLibrary : public testing::TestWithParam<RealFile> {};
 
 TEST_P(RealAddressLibrary, DecodesToASortedTableWithKnownIds) {
     const RealFile& file = GetParam();
-    const auto path = realdata_dir() / file.name;
-    if (realdata_dir().empty() || !std::filesystem::is_regular_file(path)) {
+    const auto path = RealDataFile(file.name);
+    if (!std::filesystem::is_regular_file(path)) {
         GTEST_SKIP() << "real address library file not found: " << path;
     }
-    const Bytes bytes = read_file(path);
+    const Bytes bytes = ReadBytes(path);
     const Decoded decoded = decode(bytes);
     EXPECT_STREQ(decoded.header.name, "Starfield.exe");
     EXPECT_EQ(decoded.header.version, file.version);
@@ -78,11 +63,11 @@ INSTANTIATE_TEST_SUITE_P(AddressLibraryFormat, RealAddressLibrary,
                                          RealFile{"versionlib-1-14-74-0-1.bin", {1, 14, 74, 0}, 903595}));
 
 TEST(AddressLibraryFormat, RealFormat5FileIsUnsupported) {
-    const auto path = realdata_dir() / "versionlib-1-15-222-0.bin";
-    if (realdata_dir().empty() || !std::filesystem::is_regular_file(path)) {
+    const auto path = RealDataFile("versionlib-1-15-222-0.bin");
+    if (!std::filesystem::is_regular_file(path)) {
         GTEST_SKIP() << "real address library file not found: " << path;
     }
-    const Bytes bytes = read_file(path);
+    const Bytes bytes = ReadBytes(path);
     MemoryByteSource source(bytes);
     header_t header;
     try {

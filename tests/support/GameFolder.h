@@ -29,6 +29,10 @@ private:
     TempFolder folder_;
 };
 
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 // The plugin's log file of the last run, from the Documents folder.
 std::string ReadPluginLog();
 

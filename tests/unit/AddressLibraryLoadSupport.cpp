@@ -1,5 +1,7 @@
 #include "AddressLibraryLoadSupport.h"
 
+#include "RealDataFiles.h"
+
 #include "REL/Module.h"
 #include "SFSE/TextConversion.h"
 #include "WindowsInclude.h"
@@ -171,12 +173,11 @@ std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count
 }
 
 std::filesystem::path RealData(std::string_view file) {
-    return std::filesystem::path(EVERTHRUST_REALDATA_DIR) / file;
+    return everthrust::test::RealDataFile(file);
 }
 
 std::vector<std::uint8_t> ReadRealData(std::string_view file) {
-    std::ifstream in(RealData(file), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return everthrust::test::ReadBytes(RealData(file));
 }
 
 std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& version) {

@@ -3,38 +3,23 @@
 
 #include "REL/AddressLibraryFormat.h"
 #include "REL/ByteSource.h"
+#include "RealDataFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::filesystem::path realdata_dir() {
-    if (const char* dir = std::getenv("EVERTHRUST_REALDATA")) {
-        return dir;
-    }
-#ifdef EVERTHRUST_REALDATA_DIR
-    return EVERTHRUST_REALDATA_DIR;
-#else
-    return {};
-#endif
-}
-
 // The format-2 file with the most entries.
 const Bytes& largest_file() {
-    static const Bytes bytes = [] {
-        std::ifstream file(realdata_dir() / "versionlib-1-14-74-0.bin", std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }();
+    static const Bytes bytes =
+        everthrust::test::ReadBytes(everthrust::test::RealDataFile("versionlib-1-14-74-0.bin"));
     return bytes;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+// The real address library files players install, for tests and benchmarks. Pure: builds natively too.
+namespace everthrust::test {
+
+// $EVERTHRUST_REALDATA when set, else the folder the build was given; empty when neither is known.
+inline std::filesystem::path RealDataFolder() {
+    if (const char* folder = std::getenv("EVERTHRUST_REALDATA")) {
+        return folder;
+    }
+#ifdef EVERTHRUST_REALDATA_DIR
+    return EVERTHRUST_REALDATA_DIR;
+#else
+    return {};
+#endif
+}
+
+inline std::filesystem::path RealDataFile(std::string_view name) {
+    return RealDataFolder() / name;
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace everthrust::test
