@@ -1,5 +1,7 @@
 #include "main/IniReader.h"
 
+#include "REL/AsciiText.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -8,20 +10,20 @@ namespace EVTSettings {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kWhitespace = " \t\n\r\f\v";
 
-constexpr unsigned char LowerAsciiLetter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+// Names compare as unsigned bytes, so a byte above 0x7F sorts after every ASCII one.
+constexpr unsigned char FoldedByte(char c) {
+    return static_cast<unsigned char>(REL::ascii::ToLower(c));
 }
 
 std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kWhitespace);
-    if (first == std::string_view::npos) {
-        return {};
+    while (!text.empty() && REL::ascii::IsSpace(text.front())) {
+        text.remove_prefix(1);
     }
-    const auto last = text.find_last_not_of(kWhitespace);
-    return text.substr(first, last - first + 1);
+    while (!text.empty() && REL::ascii::IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 // A backslash in front of '=' keeps it from splitting the line, so keys can contain '='.
@@ -89,9 +91,8 @@ private:
 } // namespace
 
 bool IniNameLess::operator()(std::string_view left, std::string_view right) const noexcept {
-    return std::lexicographical_compare(
-        left.begin(), left.end(), right.begin(), right.end(),
-        [](char a, char b) { return LowerAsciiLetter(a) < LowerAsciiLetter(b); });
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                        [](char a, char b) { return FoldedByte(a) < FoldedByte(b); });
 }
 
 IniMap ParseIni(std::string_view bytes) {

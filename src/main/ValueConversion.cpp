@@ -1,5 +1,7 @@
 #include "main/ValueConversion.h"
 
+#include "REL/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -10,6 +12,9 @@
 namespace EVTSettings {
 
 namespace {
+
+using REL::ascii::HexDigitValue;
+using REL::ascii::IsDigit;
 
 // The float's lowest bit below 1 is worth 2^-149; anything finer cannot be held exactly.
 constexpr int kLowestFloatBitExponent =
@@ -22,54 +27,9 @@ constexpr int kExactSubnormalPlaces = 120;
 // Caps exponents far beyond any float so that long inputs cannot overflow the arithmetic on them.
 constexpr std::int64_t kExponentCap = 1'000'000'000'000;
 
-// C's isspace in the "C" locale, which is what strtol and strtof skip.
-constexpr bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-constexpr int HexDigitValue(char c) {
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-constexpr char LowerAsciiLetter(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-struct SignedText {
-    bool negative = false;
-    std::string_view rest;
-};
-
-SignedText SkipSpaceAndSign(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && IsSpace(text[start])) {
-        ++start;
-    }
-    text.remove_prefix(start);
-    SignedText result{false, text};
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        result.negative = text.front() == '-';
-        result.rest.remove_prefix(1);
-    }
-    return result;
-}
-
 // Reads "[sign]digits" as far as it goes, keeping the magnitude within the cap.
 std::int64_t ReadCappedExponent(std::string_view text) {
-    const auto [negative, digits] = SkipSpaceAndSign(text);
+    const auto [negative, digits] = REL::ascii::SkipSpaceAndSign(text);
     std::int64_t magnitude = 0;
     for (std::size_t i = 0; i < digits.size() && IsDigit(digits[i]); ++i) {
         magnitude = std::min(magnitude * 10 + (digits[i] - '0'), kExponentCap);
@@ -185,21 +145,54 @@ std::optional<float> ParseDecimalMagnitude(std::string_view text) {
     return value;
 }
 
-// `digits` follows the "0x". Without a hex digit there, strtof reads just the "0" and stops at the 'x'.
+// The hexadecimal constant strtof reads from `digits`, the text after "0x": hex digits with at most one '.',
+// then a 'p' exponent only where a decimal digit follows the 'p' and its one optional sign. Empty when the
+// significand has no digit.
+std::string_view DelimitHexConstant(std::string_view digits) {
+    std::size_t end = 0;
+    std::size_t significandDigits = 0;
+    bool point = false;
+    for (; end < digits.size(); ++end) {
+        if (digits[end] == '.' && !point) {
+            point = true;
+        } else if (HexDigitValue(digits[end]) >= 0) {
+            ++significandDigits;
+        } else {
+            break;
+        }
+    }
+    if (significandDigits == 0) {
+        return {};
+    }
+    if (end < digits.size() && (digits[end] == 'p' || digits[end] == 'P')) {
+        std::size_t exponent = end + 1;
+        if (exponent < digits.size() && (digits[exponent] == '+' || digits[exponent] == '-')) {
+            ++exponent;
+        }
+        if (exponent < digits.size() && IsDigit(digits[exponent])) {
+            end = exponent;
+            while (end < digits.size() && IsDigit(digits[end])) {
+                ++end;
+            }
+        }
+    }
+    return digits.substr(0, end);
+}
+
+// The constant is delimited here and from_chars only converts it: libstdc++ 12 reads "0x1p+-1" as 0.5, taking
+// "+-1" for an exponent, where strtof reads 1 and stops at the 'p'.
 std::optional<float> ParseHexMagnitude(std::string_view digits) {
-    if (digits.empty() || (digits.front() != '.' && HexDigitValue(digits.front()) < 0)) {
+    const std::string_view constant = DelimitHexConstant(digits);
+    if (constant.empty()) {
+        // Without a hex digit strtof reads just the "0" and stops at the 'x'.
         return 0.0f;
     }
     float value = 0.0f;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::hex);
-    if (error == std::errc::invalid_argument) {
-        return 0.0f;
-    }
-    if (error != std::errc()) {
+    if (std::from_chars(constant.data(), constant.data() + constant.size(), value, std::chars_format::hex)
+            .ec != std::errc()) {
         return std::nullopt;
     }
-    if (IsSubnormal(value) && !IsExactHex(digits.substr(0, static_cast<std::size_t>(end - digits.data())))) {
+    if (IsSubnormal(value) && !IsExactHex(constant)) {
         return std::nullopt;
     }
     return value;
@@ -210,7 +203,7 @@ std::optional<float> ParseHexMagnitude(std::string_view digits) {
 std::optional<bool> ParseBool(std::string_view text) {
     std::string lowered(text);
     for (char& c : lowered) {
-        c = LowerAsciiLetter(c);
+        c = REL::ascii::ToLower(c);
     }
     if (lowered == "true" || lowered == "1") {
         return true;
@@ -222,26 +215,11 @@ std::optional<bool> ParseBool(std::string_view text) {
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    const auto [negative, rest] = SkipSpaceAndSign(text);
-    // long is 32 bits on Windows, where strtol reports a range error for anything outside this range.
-    const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
-                                        : std::int64_t{std::numeric_limits<std::int32_t>::max()};
-    std::int64_t magnitude = 0;
-    std::size_t digitCount = 0;
-    for (; digitCount < rest.size() && IsDigit(rest[digitCount]); ++digitCount) {
-        magnitude = magnitude * 10 + (rest[digitCount] - '0');
-        if (magnitude > limit) {
-            return std::nullopt;
-        }
-    }
-    if (digitCount == 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return REL::ascii::ParseLeadingInt32(text);
 }
 
 std::optional<float> ParseFloat32(std::string_view text) {
-    const auto [negative, rest] = SkipSpaceAndSign(text);
+    const auto [negative, rest] = REL::ascii::SkipSpaceAndSign(text);
     // from_chars takes a '-' of its own, which strtof would not accept after the sign already read.
     if (rest.empty() || rest.front() == '-' || rest.front() == '+') {
         return std::nullopt;

@@ -135,6 +135,16 @@ TEST(ValueConversionTest, ParseFloat32) {
         {"0x+1", 0.0f},
         {"0x.p1", 0.0f},
         {"0xinf", 0.0f},
+        // An exponent needs a digit after its one sign; otherwise the number ends before the 'p' or 'e'.
+        {"0x1p+1", 2.0f},
+        {"0x1p+-1", 1.0f},
+        {"0x19p+-2", 25.0f},
+        {"0x3p+-150", 3.0f},
+        {"0x1p-+1", 1.0f},
+        {"0x1p--1", 1.0f},
+        {"0x1.8p+-1", 1.5f},
+        {"1e+-5", 1.0f},
+        {"1e-+5", 1.0f},
         // Infinities and NaNs.
         {"inf", kInf},
         {"-Infinity", -kInf},
