@@ -1,6 +1,7 @@
 #include "PlatformModules.h"
 
 #include "Console.h"
+#include "SFSE/Windows/Modules.h"
 #include "WindowsInclude.h"
 
 #include <filesystem>
@@ -12,16 +13,8 @@ namespace sim {
 namespace {
 
 std::filesystem::path ExecutableFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return std::filesystem::path(path).parent_path();
+    return std::filesystem::path(SFSE::windows::module_file_name(nullptr).value_or(std::wstring()))
+        .parent_path();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "PluginHooks.h"
 
 #include "Console.h"
-#include "OwnedHandle.h"
+#include "SFSE/TextConversion.h"
+#include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
 #include <mutex>
@@ -11,7 +12,7 @@ namespace sim {
 namespace {
 
 struct Worker {
-    OwnedHandle handle;
+    SFSE::windows::UniqueHandle handle;
     DWORD creationError = 0;
 };
 
@@ -30,14 +31,7 @@ std::string ToUtf8(const wchar_t* text) {
     if (text == nullptr) {
         return "(null)";
     }
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1) {
-        return {};
-    }
-    std::string result(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
-    result.resize(static_cast<std::size_t>(length) - 1);
-    return result;
+    return SFSE::wide_to_utf8(text).value_or(std::string());
 }
 
 int WINAPI PrintedMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
@@ -60,7 +54,7 @@ HANDLE WINAPI RecordedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackS
         HANDLE duplicate = nullptr;
         DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &duplicate, 0, FALSE,
                         DUPLICATE_SAME_ACCESS);
-        worker.handle = OwnedHandle(duplicate);
+        worker.handle = SFSE::windows::UniqueHandle(duplicate);
     }
     registry.workers.push_back(std::move(worker));
     console::Line(

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "REL/ByteSource.h"
-#include "REL/UniqueHandle.h"
+#include "SFSE/Windows/UniqueResource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,7 @@ private:
 
     static constexpr std::size_t buffer_size = 64 * 1024;
 
-    detail::UniqueHandle file_;
+    SFSE::windows::UniqueHandle file_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;

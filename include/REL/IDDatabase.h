@@ -2,9 +2,8 @@
 
 #include "REL/AddressLibraryFormat.h"
 #include "REL/AddressLibraryStream.h"
-#include "REL/MappedView.h"
-#include "REL/UniqueHandle.h"
 #include "REL/Version.h"
+#include "SFSE/Windows/SharedMemory.h"
 
 #include <cstdint>
 #include <span>
@@ -46,7 +45,7 @@ public:
 private:
     bool unpack_file(database::istream_t& in, const database::header_t& header);
 
-    // Gives back the view before the handle, and forgets the table that lay in the view.
+    // Gives back the mapping and forgets the table that lay in it.
     void release() noexcept;
 
     // Maps the existing mapping of this name; false, holding nothing, when either step fails.
@@ -55,9 +54,10 @@ private:
     // Opens the mapping once more or creates it, and maps it; failing is fatal.
     void create_mapping(const std::wstring& name, std::uint64_t size);
 
-    // Declared in this order so that destruction unmaps the view before it closes the handle.
-    detail::UniqueHandle mapping_;
-    detail::MappedView view_;
+    // Takes the table from the mapping's memory.
+    void use_table_in(const SFSE::windows::NamedMapping& mapping);
+
+    SFSE::windows::NamedMapping mapping_;
     std::span<database::entry_t> table_;
     std::int32_t platform_ = -1;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "REL/ModuleSections.h"
 #include "REL/Version.h"
 
 #include <array>
@@ -9,25 +10,6 @@
 #include <string_view>
 
 namespace REL {
-
-enum class SectionKind : std::size_t {
-    text_exec = 0,
-    idata,
-    rdata,
-    data,
-    pdata,
-    tls,
-    text_write,
-    gfids,
-};
-inline constexpr std::size_t kSectionKindCount = 8;
-
-// One section of the module; all zero when the module has no such section.
-struct ModuleSection {
-    std::uint64_t base = 0;
-    std::uint64_t start = 0;
-    std::uint64_t size = 0;
-};
 
 // The game executable of this process: where it is loaded, its main sections, its version and its path.
 class Module {
@@ -49,13 +31,6 @@ private:
     Version version_;
     std::wstring filename_;
 };
-
-namespace detail {
-
-// The section records of the image mapped at imageBase, from the first eight of its section headers.
-std::array<ModuleSection, kSectionKindCount> ReadSections(const void* imageBase);
-
-} // namespace detail
 
 // The ProductVersion of a file's version resource, or no value when it cannot be read.
 std::optional<Version> ReadFileVersion(std::wstring_view path);

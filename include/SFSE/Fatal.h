@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SFSE/ShownFileName.h"
 #include "SFSE/SourceLocation.h"
 
 #include <string>
@@ -11,13 +12,5 @@ namespace SFSE {
 // exit code 1. Callers format the whole message first.
 [[noreturn]] void report_fatal(std::string_view message,
                                log::SourceLocation location = log::SourceLocation::current()) noexcept;
-
-namespace detail {
-
-// The call site as the box shows it: normalised, with forward slashes, and cut after the first "include" or
-// "src" folder.
-std::string shown_file_name(std::string_view path);
-
-} // namespace detail
 
 } // namespace SFSE

@@ -52,6 +52,36 @@ void emit(Level level, detail::FormatAt<std::type_identity_t<Args>...> format, A
     }
 }
 
+// What a guarded boundary logs when the work behind it throws: "<stopped>: <reason>", or `unknown` when the
+// exception carries no reason.
+struct FailureNotice {
+    Level level;
+    std::string_view stopped;
+    std::string_view unknown;
+};
+
+namespace detail {
+
+// Logs the exception being handled; called only inside a catch block.
+void write_current_exception(const FailureNotice& notice, const SourceLocation& location) noexcept;
+
+} // namespace detail
+
+// Runs the work at an edge to a caller that is no C++ code (the host, a thread's start), which nothing may be
+// thrown into: an exception ends the work and is logged as the notice says. Returns whether the work
+// finished.
+template <class Work>
+bool run_guarded(const FailureNotice& notice, Work&& work,
+                 SourceLocation location = SourceLocation::current()) noexcept {
+    try {
+        std::forward<Work>(work)();
+        return true;
+    } catch (...) {
+        detail::write_current_exception(notice, location);
+        return false;
+    }
+}
+
 // "<Documents>\My Games\Starfield\SFSE\Logs", or no value when Windows does not report the folder.
 std::optional<std::filesystem::path> log_directory();
 

@@ -1,7 +1,8 @@
 #include "REL/AddressLibraryStream.h"
 
 #include "SFSE/Fatal.h"
-#include "WindowsInclude.h"
+#include "SFSE/Windows/Files.h"
+#include "SFSE/Windows/Process.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,9 +11,8 @@
 namespace REL::database {
 
 istream_t::istream_t(const std::wstring& filename)
-    : file_(CreateFileW(filename.c_str(), GENERIC_READ,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)),
+    : file_(SFSE::windows::open_for_reading(filename, SFSE::windows::FileSharing::read_write_delete,
+                                            SFSE::windows::FileAccessPattern::sequential)),
       buffer_(std::make_unique<std::uint8_t[]>(buffer_size)) {
     // Without backup semantics a folder does not open, so it lands here too.
     if (!file_) {
@@ -38,14 +38,14 @@ bool istream_t::fill() {
     if (!file_) {
         throw stream_failure("the address library stream is not open");
     }
-    DWORD read = 0;
-    if (!ReadFile(file_.get(), buffer_.get(), static_cast<DWORD>(buffer_size), &read, nullptr)) {
+    const auto read = SFSE::windows::read_some(file_, buffer_.get(), buffer_size);
+    if (!read) {
         throw stream_failure("reading the address library file failed with error " +
-                             std::to_string(GetLastError()));
+                             std::to_string(SFSE::windows::last_error()));
     }
     position_ = 0;
-    filled_ = read;
-    return read != 0;
+    filled_ = *read;
+    return *read != 0;
 }
 
 void istream_t::read(void* destination, std::size_t count) {

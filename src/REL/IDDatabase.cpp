@@ -1,6 +1,7 @@
 #include "REL/IDDatabase.h"
 
-#include "AddressLibraryNames.h"
+#include "AddressLibraryLocation.h"
+#include "REL/IdentifierSearch.h"
 #include "REL/Module.h"
 #include "SFSE/Fatal.h"
 #include "SFSE/TextConversion.h"
@@ -27,7 +28,7 @@ std::wstring IDDatabase::addresslib_filename() {
     const std::filesystem::path directory = std::filesystem::current_path();
 
     platform_ = detail::DetectPlatform();
-    if (platform_ == detail::unknown_platform) {
+    if (platform_ == detail::kUnknownPlatform) {
         SFSE::report_fatal("Failed to identify game runtime platform,This means the address library is "
                            "incompatible for this platform.");
     }
@@ -43,18 +44,8 @@ std::wstring IDDatabase::addresslib_filename() {
 }
 
 std::uint64_t IDDatabase::id2offset(std::uint64_t id) const {
-    const database::entry_t* first = table_.data();
-    std::size_t count = table_.size();
-    while (count > 0) {
-        const std::size_t half = count / 2;
-        if (first[half].id < id) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    if (first == table_.data() + table_.size() || first->id != id) {
+    const database::entry_t* const found = database::FindEntry(table_, id);
+    if (found == nullptr) {
         SFSE::report_fatal(fmt::format("Failed to find the id within the address library: {}\nCompiled "
                                        "IDDatabase version: {}\nThis means "
                                        "this script extender plugin is incompatible with the address library "
@@ -62,7 +53,7 @@ std::uint64_t IDDatabase::id2offset(std::uint64_t id) const {
                                        "and thus does not support it.",
                                        id, database::supported_format));
     }
-    return first->offset;
+    return found->offset;
 }
 
 } // namespace REL

@@ -1,10 +1,9 @@
 #include "REL/IDDatabase.h"
 
-#include "AddressLibraryNames.h"
+#include "REL/AddressLibraryNames.h"
 #include "SFSE/Fatal.h"
 #include "SFSE/TextConversion.h"
 #include "SharedTableLock.h"
-#include "WindowsInclude.h"
 
 #include <optional>
 
@@ -83,43 +82,31 @@ bool IDDatabase::unpack_file(database::istream_t& in, const database::header_t& 
 
 void IDDatabase::release() noexcept {
     table_ = {};
-    view_.reset();
     mapping_.reset();
+}
+
+void IDDatabase::use_table_in(const SFSE::windows::NamedMapping& mapping) {
+    table_ = {reinterpret_cast<database::entry_t*>(mapping.bytes().data()),
+              mapping.bytes().size() / sizeof(database::entry_t)};
 }
 
 bool IDDatabase::open_mapping(const std::wstring& name, std::uint64_t size) {
     release();
-    mapping_ = detail::UniqueHandle(OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name.c_str()));
-    if (mapping_) {
-        view_ = detail::MappedView(
-            MapViewOfFile(mapping_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(size)));
-    }
-    if (!view_) {
-        release();
+    mapping_ = SFSE::windows::NamedMapping::open(name, size);
+    if (!mapping_) {
         return false;
     }
-    table_ = {static_cast<database::entry_t*>(view_.get()),
-              static_cast<std::size_t>(size / sizeof(database::entry_t))};
+    use_table_in(mapping_);
     return true;
 }
 
 void IDDatabase::create_mapping(const std::wstring& name, std::uint64_t size) {
     release();
-    mapping_ = detail::UniqueHandle(OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name.c_str()));
+    mapping_ = SFSE::windows::NamedMapping::open_or_create(name, size);
     if (!mapping_) {
-        mapping_ = detail::UniqueHandle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                                           static_cast<DWORD>(size >> 32),
-                                                           static_cast<DWORD>(size), name.c_str()));
-    }
-    if (mapping_) {
-        view_ = detail::MappedView(
-            MapViewOfFile(mapping_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(size)));
-    }
-    if (!view_) {
         SFSE::report_fatal("failed to create shared mapping");
     }
-    table_ = {static_cast<database::entry_t*>(view_.get()),
-              static_cast<std::size_t>(size / sizeof(database::entry_t))};
+    use_table_in(mapping_);
 }
 
 } // namespace REL

@@ -2,7 +2,7 @@
 
 #include "SFSE/Fatal.h"
 #include "SFSE/TextConversion.h"
-#include "WindowsInclude.h"
+#include "SFSE/Windows/Modules.h"
 
 #include <functional>
 #include <memory>
@@ -52,7 +52,7 @@ const Module& Module::Current() {
     // lock.
     static const Module& current = [] {
         const std::optional<std::wstring> name = SFSE::utf8_to_wide(ExecutablePath());
-        const HMODULE handle = name ? GetModuleHandleW(name->c_str()) : nullptr;
+        void* const handle = name ? SFSE::windows::loaded_module(*name) : nullptr;
         return std::cref(Describe(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle)) &
                                   ~std::uint64_t{3}));
     }();

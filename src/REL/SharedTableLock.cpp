@@ -2,7 +2,7 @@
 
 #include "SFSE/Fatal.h"
 #include "SFSE/TextConversion.h"
-#include "WindowsInclude.h"
+#include "SFSE/Windows/Process.h"
 
 #include <fmt/format.h>
 
@@ -10,7 +10,7 @@ namespace REL::detail {
 
 namespace {
 
-[[noreturn]] void ReportLockFailure(const std::wstring& name, DWORD error) {
+[[noreturn]] void ReportLockFailure(const std::wstring& name, std::uint32_t error) {
     SFSE::report_fatal(fmt::format("Failed to take the address library lock {}.\nError code: {}",
                                    SFSE::wide_to_utf8(name).value_or("<unknown name>"), error));
 }
@@ -19,20 +19,19 @@ namespace {
 
 SharedTableLock::SharedTableLock(const std::wstring& mappingName) {
     const std::wstring name = NameFor(mappingName);
-    mutex_ = UniqueHandle(CreateMutexW(nullptr, FALSE, name.c_str()));
+    mutex_ = SFSE::windows::NamedMutex::open_or_create(name);
     if (!mutex_) {
-        ReportLockFailure(name, GetLastError());
+        ReportLockFailure(name, SFSE::windows::last_error());
     }
-    // Abandoned means the owner ended without releasing it; the wait has still made the lock ours.
-    const DWORD result = WaitForSingleObject(mutex_.get(), INFINITE);
-    if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
-        ReportLockFailure(name, GetLastError());
+    const auto taken = mutex_.take();
+    if (!taken) {
+        ReportLockFailure(name, SFSE::windows::last_error());
     }
-    abandoned_ = result == WAIT_ABANDONED;
+    abandoned_ = *taken == SFSE::windows::NamedMutex::Taken::abandoned;
 }
 
 SharedTableLock::~SharedTableLock() {
-    ReleaseMutex(mutex_.get());
+    mutex_.give_back();
 }
 
 } // namespace REL::detail

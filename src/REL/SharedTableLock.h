@@ -1,6 +1,6 @@
 #pragma once
 
-#include "REL/UniqueHandle.h"
+#include "SFSE/Windows/SharedMemory.h"
 
 #include <string>
 
@@ -26,7 +26,7 @@ public:
     bool abandoned() const noexcept { return abandoned_; }
 
 private:
-    UniqueHandle mutex_;
+    SFSE::windows::NamedMutex mutex_;
     bool abandoned_ = false;
 };
 

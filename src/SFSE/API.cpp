@@ -1,8 +1,8 @@
 #include "SFSE/API.h"
 
+#include "InterfaceStore.h"
 #include "REL/Module.h"
 #include "SFSE/Fatal.h"
-#include "SFSE/InterfaceStore.h"
 #include "SFSE/Logger.h"
 
 namespace SFSE {
@@ -30,7 +30,9 @@ void Init(const LoadInterface* loadInterface, bool logging) noexcept {
     if (logging) {
         log::start_logging();
     }
-    try {
+    static constexpr log::FailureNotice kNotice{log::Level::error, "host interfaces could not be stored",
+                                                "host interfaces could not be stored"};
+    log::run_guarded(kNotice, [&] {
         (void)REL::Module::Current();
 
         auto& store = detail::InterfaceStore::Get();
@@ -45,11 +47,7 @@ void Init(const LoadInterface* loadInterface, bool logging) noexcept {
                 detail::QueryInterface<MenuInterface>(*loadInterface, MenuInterface::kNumber);
             store.initialised = true;
         }
-    } catch (const std::exception& failure) {
-        log::emit(log::Level::error, "host interfaces could not be stored: {}", failure.what());
-    } catch (...) {
-        log::emit(log::Level::error, "host interfaces could not be stored");
-    }
+    });
 }
 
 std::uint32_t StoredPluginHandle() noexcept {

@@ -1,54 +1,21 @@
 #include "SFSE/Fatal.h"
 
 #include "SFSE/Logger.h"
-#include "SFSE/OwnModule.h"
 #include "SFSE/TextConversion.h"
-#include "WindowsInclude.h"
-
-#include <cstdint>
-#include <filesystem>
-#include <limits>
-#include <regex>
+#include "SFSE/Windows/Modules.h"
+#include "SFSE/Windows/Process.h"
 
 namespace SFSE {
-namespace detail {
-
-std::string shown_file_name(std::string_view path) {
-    const std::string rendered = std::filesystem::path(std::string(path)).lexically_normal().generic_string();
-    static const std::regex folder(R"((?:^|[\\\/])(?:include|src)[\\\/](.*)$)", std::regex::ECMAScript);
-    std::smatch match;
-    if (std::regex_search(rendered, match, folder)) {
-        return match[1].str();
-    }
-    return rendered;
-}
-
-} // namespace detail
 namespace {
 
 // The plugin's own file name, without folders; empty when Windows cannot tell it.
 std::wstring OwnFileName() {
     // Without its own module the query would name the game instead.
-    const HMODULE module = detail::OwnModule();
+    const windows::ModuleAddress module = windows::own_module();
     if (module == nullptr) {
         return {};
     }
-    std::wstring path(260, L'\0');
-    for (;;) {
-        const DWORD room = static_cast<DWORD>(path.size());
-        const DWORD length = GetModuleFileNameW(module, path.data(), room);
-        if (length == 0) {
-            return {};
-        }
-        if (length < room) {
-            path.resize(length);
-            break;
-        }
-        if (path.size() > std::numeric_limits<DWORD>::max() / 2) {
-            return {};
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = windows::module_file_name(module).value_or(std::wstring());
     const auto slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
@@ -77,9 +44,8 @@ void report_fatal(std::string_view message, log::SourceLocation location) noexce
 
     log::detail::write(log::Level::critical, location, message);
 
-    MessageBoxW(nullptr, text.c_str(), title.empty() ? nullptr : title.c_str(), 0);
-    TerminateProcess(GetCurrentProcess(), 1);
-    ExitProcess(1);
+    windows::show_message(text, title);
+    windows::end_process(1);
 }
 
 } // namespace SFSE

@@ -1,15 +1,14 @@
 #include "SFSE/Logger.h"
 
-#include "SFSE/DebuggerSink.h"
+#include "DebuggerSink.h"
 #include "SFSE/PluginVersionData.h"
-#include "WindowsInclude.h"
+#include "SFSE/Windows/Process.h"
+#include "SFSE/Windows/TextEncoding.h"
 
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include <shlobj.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -24,41 +23,10 @@ spdlog::source_loc ToLibraryLocation(const SourceLocation& location) {
     return {location.file, location.line, location.function};
 }
 
-// CoTaskMemFree owns what SHGetKnownFolderPath hands out, success or not.
-struct TaskMemory {
-    PWSTR text = nullptr;
-    TaskMemory() = default;
-    TaskMemory(const TaskMemory&) = delete;
-    TaskMemory& operator=(const TaskMemory&) = delete;
-    ~TaskMemory() { CoTaskMemFree(text); }
-};
-
 // The file sink takes narrow names in the code page of the file functions; a path without an exact narrow
 // form has none.
 std::optional<std::string> NarrowFileName(const std::filesystem::path& path) {
-    const std::wstring& wide = path.native();
-    if (wide.empty() || wide.size() > static_cast<std::size_t>(INT_MAX)) {
-        return std::nullopt;
-    }
-    const UINT codePage = AreFileApisANSI() ? GetACP() : GetOEMCP();
-    // A UTF-8 system code page takes no best-fit flag and no default character; it has a form for every path.
-    const bool utf8 = codePage == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    const int wideLength = static_cast<int>(wide.size());
-    BOOL lossy = FALSE;
-    BOOL* const lossyOut = utf8 ? nullptr : &lossy;
-    const int length =
-        WideCharToMultiByte(codePage, flags, wide.data(), wideLength, nullptr, 0, nullptr, lossyOut);
-    if (length == 0 || lossy) {
-        return std::nullopt;
-    }
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    if (WideCharToMultiByte(codePage, flags, wide.data(), wideLength, narrow.data(), length, nullptr,
-                            lossyOut) == 0 ||
-        lossy) {
-        return std::nullopt;
-    }
-    return narrow;
+    return windows::to_narrow(path.native(), windows::Encoding::file_system, windows::Loss::refuse);
 }
 
 std::string OwnPluginName() {
@@ -90,24 +58,41 @@ void write_format_failure(Level level, const SourceLocation& location,
 }
 
 spdlog::sink_ptr MakeDebuggerSink() {
-    return std::make_shared<DebuggerSinkMt>([] { return IsDebuggerPresent() != FALSE; },
-                                            [](const char* text) { OutputDebugStringA(text); });
+    return std::make_shared<DebuggerSinkMt>([] { return windows::debugger_attached(); },
+                                            [](const char* text) { windows::debugger_output(text); });
+}
+
+void write_current_exception(const FailureNotice& notice, const SourceLocation& location) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& failure) {
+            write(notice.level, location, fmt::format("{}: {}", notice.stopped, failure.what()));
+        } catch (...) {
+            write(notice.level, location, notice.unknown);
+        }
+    } catch (...) {
+        // Formatting the reason failed too; the unknown notice needs no formatting.
+        write(notice.level, location, notice.unknown);
+    }
 }
 
 } // namespace detail
 
 std::optional<std::filesystem::path> log_directory() {
-    TaskMemory folder;
-    const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder.text);
-    if (result != S_OK || folder.text == nullptr) {
+    const auto documents = windows::documents_folder();
+    if (!documents) {
         emit(Level::error, "failed to get known folder path");
         return std::nullopt;
     }
-    return std::filesystem::path(folder.text) / L"My Games\\Starfield\\SFSE\\Logs";
+    return *documents / L"My Games\\Starfield\\SFSE\\Logs";
 }
 
 void start_logging() noexcept {
-    try {
+    // Without a log file this run, the records go on to the library's default logger.
+    static constexpr FailureNotice kNotice{Level::error, "failed to open the log file",
+                                           "failed to open the log file"};
+    run_guarded(kNotice, [] {
         const auto folder = log_directory();
         if (!folder) {
             return;
@@ -126,12 +111,7 @@ void start_logging() noexcept {
         logger->flush_on(spdlog::level::info);
         spdlog::set_default_logger(std::move(logger));
         spdlog::set_pattern("[%T.%e] [%=5t] [%L] %v", spdlog::pattern_time_type::local);
-    } catch (const std::exception& failure) {
-        // No log file this run; the records go on to the library's default logger, which says why first.
-        emit(Level::error, "failed to open the log file: {}", failure.what());
-    } catch (...) {
-        emit(Level::error, "failed to open the log file");
-    }
+    });
 }
 
 } // namespace SFSE::log

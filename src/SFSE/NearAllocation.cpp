@@ -1,4 +1,4 @@
-#include "SFSE/NearAllocation.h"
+#include "NearAllocation.h"
 
 #include "SFSE/Logger.h"
 

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "SFSE/VirtualMemory.h"
+#include "SFSE/Windows/VirtualMemory.h"
 
 #include <cstdint>
 
 namespace SFSE::detail {
+
+using windows::MemoryRegion;
+using windows::VirtualMemory;
 
 // The addresses a block may start at to be reached from the address by a 32-bit relative branch.
 struct SearchWindow {

@@ -1,15 +1,15 @@
 #include "SFSE/PluginVersionData.h"
 
-#include "SFSE/OwnModule.h"
+#include "SFSE/Windows/Modules.h"
 
 namespace SFSE {
 
 const PluginVersionData* OwnVersionRecord() noexcept {
-    const HMODULE module = detail::OwnModule();
+    const windows::ModuleAddress module = windows::own_module();
     if (module == nullptr) {
         return nullptr;
     }
-    return reinterpret_cast<const PluginVersionData*>(GetProcAddress(module, "SFSEPlugin_Version"));
+    return static_cast<const PluginVersionData*>(windows::find_export(module, "SFSEPlugin_Version"));
 }
 
 } // namespace SFSE

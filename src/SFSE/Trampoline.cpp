@@ -1,9 +1,9 @@
 #include "SFSE/Trampoline.h"
 
+#include "NearAllocation.h"
 #include "REL/Module.h"
 #include "SFSE/Fatal.h"
 #include "SFSE/Logger.h"
-#include "SFSE/NearAllocation.h"
 
 #include <cstring>
 
@@ -22,11 +22,11 @@ void Trampoline::create(std::uint64_t size, void* nearAddress) {
     if (block == nullptr) {
         report_fatal("failed to create trampoline");
     }
-    adopt(block, size, &detail::ReleaseSystemBlock);
+    adopt(block, size, &windows::release_system_block);
 }
 
 void* Trampoline::do_create(std::uint64_t size, std::uint64_t address) {
-    return detail::AllocateNear(detail::SystemVirtualMemory(), size, address);
+    return detail::AllocateNear(windows::system_virtual_memory(), size, address);
 }
 
 void Trampoline::adopt(void* block, std::uint64_t size, Deleter deleter) {

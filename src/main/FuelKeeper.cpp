@@ -1,12 +1,10 @@
-#include "main/FuelKeeper.h"
+#include "FuelKeeper.h"
 
+#include "GameOperations.h"
+#include "Refill.h"
 #include "SFSE/Logger.h"
-#include "WindowsInclude.h"
-#include "main/GameOperations.h"
-#include "main/Refill.h"
-#include "main/Settings.h"
-
-#include <exception>
+#include "SFSE/Windows/Process.h"
+#include "Settings.h"
 
 namespace EVTProcess {
 namespace {
@@ -17,7 +15,7 @@ using SFSE::log::Level;
 // A negative pause is taken as none: the worker goes on, only yielding between passes.
 void Pause() {
     const std::int32_t milliseconds = EVTSettings::sleepTime;
-    Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
+    SFSE::windows::pause_thread(milliseconds > 0 ? static_cast<std::uint32_t>(milliseconds) : 0);
 }
 
 void WaitForRecords() {
@@ -72,14 +70,11 @@ unsigned long KeepFuelToppedUp() {
 
 unsigned long __stdcall BoostpackThread(void*) {
     // An error escaping a thread's start routine would end the game; this one ends only the worker.
-    try {
-        return KeepFuelToppedUp();
-    } catch (const std::exception& failure) {
-        emit(Level::info, "Fuel keeper stopped: {}", failure.what());
-    } catch (...) {
-        emit(Level::info, "Fuel keeper stopped by an unknown error");
-    }
-    return 1;
+    static constexpr SFSE::log::FailureNotice kNotice{Level::info, "Fuel keeper stopped",
+                                                      "Fuel keeper stopped by an unknown error"};
+    unsigned long result = 1;
+    SFSE::log::run_guarded(kNotice, [&] { result = KeepFuelToppedUp(); });
+    return result;
 }
 
 } // namespace EVTProcess

@@ -1,4 +1,4 @@
-#include "main/GameOperations.h"
+#include "GameOperations.h"
 
 #include "REL/ID.h"
 

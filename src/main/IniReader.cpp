@@ -1,4 +1,4 @@
-#include "main/IniReader.h"
+#include "IniReader.h"
 
 #include "REL/AsciiText.h"
 

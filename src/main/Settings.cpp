@@ -1,8 +1,8 @@
-#include "main/Settings.h"
+#include "Settings.h"
 
 #include "SFSE/Logger.h"
-#include "main/SettingsFile.h"
-#include "main/ValueConversion.h"
+#include "SettingsFile.h"
+#include "ValueConversion.h"
 
 namespace EVTSettings {
 

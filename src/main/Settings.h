@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/IniReader.h"
+#include "IniReader.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,15 +1,12 @@
-#include "main/SettingsFile.h"
+#include "SettingsFile.h"
 
-#include "REL/UniqueHandle.h"
-#include "WindowsInclude.h"
+#include "SFSE/Windows/Files.h"
 
 namespace EVTSettings {
 
 std::optional<std::string> ReadSettingsFile(std::wstring_view path) {
-    const std::wstring name(path);
-    const REL::detail::UniqueHandle file(CreateFileW(name.c_str(), GENERIC_READ,
-                                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const SFSE::windows::UniqueHandle file =
+        SFSE::windows::open_for_reading(std::wstring(path), SFSE::windows::FileSharing::read_write);
     if (!file) {
         return std::nullopt;
     }
@@ -17,14 +14,14 @@ std::optional<std::string> ReadSettingsFile(std::wstring_view path) {
     std::string bytes;
     char chunk[4096];
     for (;;) {
-        DWORD read = 0;
-        if (!ReadFile(file.get(), chunk, sizeof(chunk), &read, nullptr)) {
+        const auto read = SFSE::windows::read_some(file, chunk, sizeof(chunk));
+        if (!read) {
             return std::nullopt;
         }
-        if (read == 0) {
+        if (*read == 0) {
             return bytes;
         }
-        bytes.append(chunk, read);
+        bytes.append(chunk, *read);
     }
 }
 

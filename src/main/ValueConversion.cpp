@@ -1,4 +1,4 @@
-#include "main/ValueConversion.h"
+#include "ValueConversion.h"
 
 #include "REL/AsciiText.h"
 

@@ -1,13 +1,12 @@
+#include "MessageListener.h"
 #include "REL/Version.h"
 #include "SFSE/API.h"
 #include "SFSE/Logger.h"
 #include "SFSE/PluginVersionData.h"
 #include "SFSE/Trampoline.h"
-#include "main/MessageListener.h"
-#include "main/Settings.h"
+#include "Settings.h"
 
 #include <cstring>
-#include <exception>
 #include <string_view>
 
 using SFSE::log::emit;
@@ -41,13 +40,9 @@ bool Load(const SFSE::LoadInterface* loadInterface) {
 } // namespace
 
 extern "C" __declspec(dllexport) bool SFSEPlugin_Load(const SFSE::LoadInterface* loadInterface) {
-    // The host is no C++ caller: nothing may be thrown back into it.
-    try {
-        return Load(loadInterface);
-    } catch (const std::exception& failure) {
-        emit(Level::info, "Loading stopped: {}", failure.what());
-    } catch (...) {
-        emit(Level::info, "Loading stopped by an unknown error");
-    }
-    return false;
+    static constexpr SFSE::log::FailureNotice kNotice{Level::info, "Loading stopped",
+                                                      "Loading stopped by an unknown error"};
+    bool loaded = false;
+    SFSE::log::run_guarded(kNotice, [&] { loaded = Load(loadInterface); });
+    return loaded;
 }

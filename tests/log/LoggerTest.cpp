@@ -1,5 +1,5 @@
 #include "SFSE/Logger.h"
-#include "SFSE/DebuggerSink.h"
+#include "DebuggerSink.h"
 #include "SFSE/Fatal.h"
 
 #include "ImportPatch.h"

@@ -1,4 +1,4 @@
-#include "REL/Module.h"
+#include "REL/ModuleSections.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "main/Refill.h"
+#include "Refill.h"
 
 #include <limits>
 

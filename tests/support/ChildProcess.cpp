@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 
-#include "REL/UniqueHandle.h"
+#include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
 #include <stdexcept>
@@ -9,7 +9,7 @@
 namespace everthrust::test {
 namespace {
 
-using Handle = REL::detail::UniqueHandle;
+using Handle = SFSE::windows::UniqueHandle;
 
 std::wstring Quote(const std::wstring& argument) {
     std::wstring quoted = L"\"";

@@ -1,5 +1,6 @@
 #include "GameFolder.h"
 
+#include "BuildOutput.h"
 #include "SFSE/Logger.h"
 
 #include <regex>
@@ -7,7 +8,7 @@
 namespace everthrust::test {
 namespace {
 
-const std::filesystem::path kBinaries = EVERTHRUST_BIN_DIR;
+const std::filesystem::path& kBinaries = everthrust::test::BuildOutputFolder();
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "REL/IDDatabase.h"
 
 #include "AddressLibraryLoadSupport.h"
-#include "REL/AddressLibraryNames.h"
+#include "AddressLibraryLocation.h"
 #include "SFSE/TextConversion.h"
 
 #include <gtest/gtest.h>

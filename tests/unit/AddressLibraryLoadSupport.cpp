@@ -2,6 +2,7 @@
 
 #include "RealDataFiles.h"
 
+#include "BuildOutput.h"
 #include "REL/Module.h"
 #include "SFSE/TextConversion.h"
 #include "WindowsInclude.h"
@@ -137,7 +138,7 @@ PlatformModule::PlatformModule(std::string_view name) {
         // Copied under a name of its own first, so a process that loses the race never sees half a file.
         const auto staging =
             folder / (std::string(name) + "-" + std::to_string(GetCurrentProcessId()) + ".tmp");
-        std::filesystem::copy_file(std::filesystem::path(EVERTHRUST_BIN_DIR) / "Everthrust.dll", staging,
+        std::filesystem::copy_file(everthrust::test::BuildOutputFolder() / "Everthrust.dll", staging,
                                    std::filesystem::copy_options::overwrite_existing);
         if (!MoveFileExW(staging.c_str(), copy.c_str(), 0)) {
             DeleteFileW(staging.c_str());

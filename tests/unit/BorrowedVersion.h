@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BuildOutput.h"
 #include "ImportPatch.h"
+#include "SFSE/Windows/Modules.h"
 #include "WindowsInclude.h"
 
 #include <atomic>
@@ -27,9 +29,7 @@ public:
     static int sizeQueries() { return queries.load(); }
 
     static std::wstring ProgramPath() {
-        std::wstring path(32768, L'\0');
-        path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-        return path;
+        return SFSE::windows::module_file_name(nullptr).value_or(std::wstring());
     }
 
 private:
@@ -39,7 +39,7 @@ private:
     static std::wstring Redirect(LPCWSTR path) {
         static const std::wstring program = ProgramPath();
         static const std::wstring dll =
-            (std::filesystem::path(EVERTHRUST_BIN_DIR) / "Everthrust.dll").make_preferred().native();
+            (everthrust::test::BuildOutputFolder() / "Everthrust.dll").make_preferred().native();
         return _wcsicmp(path, program.c_str()) == 0 ? dll : std::wstring(path);
     }
 

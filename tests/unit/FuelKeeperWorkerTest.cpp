@@ -1,4 +1,4 @@
-#include "main/FuelKeeper.h"
+#include "FuelKeeper.h"
 
 #include "AddressLibraryLoadSupport.h"
 #include "CapturedLog.h"

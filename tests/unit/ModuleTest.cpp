@@ -2,6 +2,7 @@
 #include "SFSE/TextConversion.h"
 
 #include "BorrowedVersion.h"
+#include "BuildOutput.h"
 #include "ChildProcess.h"
 #include "ImportPatch.h"
 #include "TempFolder.h"
@@ -20,7 +21,7 @@ namespace {
 using everthrust::test::BorrowedVersion;
 using everthrust::test::WatchedFatalBox;
 
-const std::filesystem::path kBinaries = EVERTHRUST_BIN_DIR;
+const std::filesystem::path& kBinaries = everthrust::test::BuildOutputFolder();
 
 TEST(ExecutablePath, IsThisProgramsPathInUtf8AndTheSameOnEveryThread) {
     const std::string_view path = REL::ExecutablePath();

@@ -1,5 +1,6 @@
 // What the host and Windows read of the shipped DLL without running it: exports, record, version resource.
 
+#include "BuildOutput.h"
 #include "WindowsInclude.h"
 
 #include <array>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const std::filesystem::path kPlugin = std::filesystem::path(EVERTHRUST_BIN_DIR) / "Everthrust.dll";
+const std::filesystem::path kPlugin = everthrust::test::BuildOutputFolder() / "Everthrust.dll";
 
 struct ModuleFree {
     void operator()(HMODULE module) const { FreeLibrary(module); }

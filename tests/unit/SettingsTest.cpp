@@ -1,4 +1,4 @@
-#include "main/Settings.h"
+#include "Settings.h"
 
 #include "CapturedLog.h"
 

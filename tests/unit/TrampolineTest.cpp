@@ -1,6 +1,6 @@
 #include "SFSE/Trampoline.h"
+#include "NearAllocation.h"
 #include "SFSE/API.h"
-#include "SFSE/NearAllocation.h"
 
 #include "BorrowedVersion.h"
 #include "CapturedLog.h"

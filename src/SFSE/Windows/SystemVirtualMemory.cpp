@@ -1,8 +1,8 @@
-#include "SFSE/VirtualMemory.h"
+#include "SFSE/Windows/VirtualMemory.h"
 
 #include "WindowsInclude.h"
 
-namespace SFSE::detail {
+namespace SFSE::windows {
 namespace {
 
 static_assert(sizeof(void*) == sizeof(std::uint64_t), "addresses are handled as 64-bit numbers");
@@ -39,13 +39,13 @@ public:
 
 } // namespace
 
-VirtualMemory& SystemVirtualMemory() {
+VirtualMemory& system_virtual_memory() {
     static SystemMemory memory;
     return memory;
 }
 
-void ReleaseSystemBlock(void* block, std::uint64_t) noexcept {
+void release_system_block(void* block, std::uint64_t) noexcept {
     VirtualFree(block, 0, MEM_RELEASE);
 }
 
-} // namespace SFSE::detail
+} // namespace SFSE::windows

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace SFSE::detail {
+namespace SFSE::windows {
 
 struct MemoryRegion {
     std::uint64_t base = 0;
@@ -34,9 +34,9 @@ public:
 };
 
 // The process's own address space.
-VirtualMemory& SystemVirtualMemory();
+VirtualMemory& system_virtual_memory();
 
-// Gives back a block that SystemVirtualMemory allocated.
-void ReleaseSystemBlock(void* block, std::uint64_t size) noexcept;
+// Gives back a block that system_virtual_memory() allocated.
+void release_system_block(void* block, std::uint64_t size) noexcept;
 
-} // namespace SFSE::detail
+} // namespace SFSE::windows

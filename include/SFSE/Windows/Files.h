@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SFSE/Windows/UniqueResource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace SFSE::windows {
+
+// What other openers of the same file may do while this one has it open.
+enum class FileSharing {
+    read_write,        // others may read and write
+    read_write_delete, // others may also delete or rename it
+};
+
+// How the file will be read; sequential lets the system read ahead.
+enum class FileAccessPattern { normal, sequential };
+
+// Opens an existing file for reading; no value, with last_error() telling why, when it cannot be opened. A
+// folder does not open.
+UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing,
+                              FileAccessPattern pattern = FileAccessPattern::normal);
+
+// Reads up to `size` bytes; 0 at the end of the file, no value when the read fails (last_error() tells why).
+std::optional<std::size_t> read_some(const UniqueHandle& file, void* buffer, std::size_t size);
+
+// What a look at a path found.
+struct PathProbe {
+    bool exists = false;
+    std::uint32_t error = 0; // set when the look failed for another reason than absence
+};
+
+// Whether anything, a folder included, is found under the path. Absence is only "not found", "path not
+// found", "bad network path" and "invalid name"; any other failure comes back as an error.
+PathProbe probe_path(const std::wstring& path) noexcept;
+
+// The file's last-write time in the system's 100-nanosecond units; no value when it cannot be read.
+std::optional<std::uint64_t> last_write_time(const std::wstring& path) noexcept;
+
+} // namespace SFSE::windows

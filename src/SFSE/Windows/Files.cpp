@@ -1,0 +1,57 @@
+#include "SFSE/Windows/Files.h"
+
+#include "WindowsInclude.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace SFSE::windows {
+
+UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing, FileAccessPattern pattern) {
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    if (sharing == FileSharing::read_write_delete) {
+        share |= FILE_SHARE_DELETE;
+    }
+    DWORD flags = FILE_ATTRIBUTE_NORMAL;
+    if (pattern == FileAccessPattern::sequential) {
+        flags |= FILE_FLAG_SEQUENTIAL_SCAN;
+    }
+    // Without backup semantics a folder does not open.
+    return UniqueHandle(
+        CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
+std::optional<std::size_t> read_some(const UniqueHandle& file, void* buffer, std::size_t size) {
+    DWORD read = 0;
+    const auto room = static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
+    if (!ReadFile(file.get(), buffer, room, &read, nullptr)) {
+        return std::nullopt;
+    }
+    return read;
+}
+
+PathProbe probe_path(const std::wstring& path) noexcept {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return {true, 0};
+    }
+    const DWORD error = GetLastError();
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_NAME:
+        return {false, 0};
+    default:
+        return {false, error};
+    }
+}
+
+std::optional<std::uint64_t> last_write_time(const std::wstring& path) noexcept {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    return (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+} // namespace SFSE::windows

@@ -1,0 +1,19 @@
+#include "SFSE/Windows/UniqueResource.h"
+
+#include "WindowsInclude.h"
+
+namespace SFSE::windows::detail {
+
+void HandleTraits::release(void* raw) noexcept {
+    CloseHandle(raw);
+}
+
+void ViewTraits::release(void* raw) noexcept {
+    UnmapViewOfFile(raw);
+}
+
+void FindTraits::release(void* raw) noexcept {
+    FindClose(raw);
+}
+
+} // namespace SFSE::windows::detail

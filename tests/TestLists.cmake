@@ -1,0 +1,43 @@
+# The test sources of each program, listed so that a file joins a program only when it is named here. The pure
+# list is shared with the native build.
+set(everthrust_tests_dir "${CMAKE_CURRENT_LIST_DIR}")
+
+set(pure_tests
+    "${everthrust_tests_dir}/pure/AddressLibraryEncoderTest.cpp"
+    "${everthrust_tests_dir}/pure/AddressLibraryFormatTest.cpp"
+    "${everthrust_tests_dir}/pure/AddressLibraryNamesTest.cpp"
+    "${everthrust_tests_dir}/pure/AddressLibraryRealDataTest.cpp"
+    "${everthrust_tests_dir}/pure/IniReaderTest.cpp"
+    "${everthrust_tests_dir}/pure/ModuleSectionsTest.cpp"
+    "${everthrust_tests_dir}/pure/ProductVersionTextTest.cpp"
+    "${everthrust_tests_dir}/pure/RefillTest.cpp"
+    "${everthrust_tests_dir}/pure/ShownFileNameTest.cpp"
+    "${everthrust_tests_dir}/pure/ValueConversionTest.cpp"
+    "${everthrust_tests_dir}/pure/VersionTest.cpp"
+)
+
+set(unit_tests
+    "${everthrust_tests_dir}/unit/AddressLibraryFileNameTest.cpp"
+    "${everthrust_tests_dir}/unit/AddressLibraryLoadSupport.cpp"
+    "${everthrust_tests_dir}/unit/AddressLibraryLoadTest.cpp"
+    "${everthrust_tests_dir}/unit/AddressLibraryRealFileLoadTest.cpp"
+    "${everthrust_tests_dir}/unit/AddressLibraryStreamTest.cpp"
+    "${everthrust_tests_dir}/unit/FatalTest.cpp"
+    "${everthrust_tests_dir}/unit/FuelKeeperWorkerTest.cpp"
+    "${everthrust_tests_dir}/unit/HostGlueTest.cpp"
+    "${everthrust_tests_dir}/unit/IdentifierResolutionTest.cpp"
+    "${everthrust_tests_dir}/unit/ModuleTest.cpp"
+    "${everthrust_tests_dir}/unit/PluginBinaryTest.cpp"
+    "${everthrust_tests_dir}/unit/SettingsTest.cpp"
+    "${everthrust_tests_dir}/unit/SharedTableLockTest.cpp"
+    "${everthrust_tests_dir}/unit/TrampolineTest.cpp"
+)
+
+set(log_tests
+    "${everthrust_tests_dir}/log/LoggerTest.cpp"
+)
+
+set(e2e_tests
+    "${everthrust_tests_dir}/e2e/FuelKeeperTest.cpp"
+    "${everthrust_tests_dir}/e2e/PluginLoadTest.cpp"
+)
