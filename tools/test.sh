@@ -7,13 +7,16 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/tools/setup.sh"
 
+# Formatting is part of passing: a source file that clang-format would change fails the run.
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 jobs="$(nproc)"
 # One Wine server for the whole run instead of one per test program start; one already running serves too.
 WINEPREFIX="$root/build/wineprefix" wineserver -p30 2>/dev/null || true
-cmake --preset windows >/dev/null
+cmake --preset windows -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
 
-cmake --preset native >/dev/null
+cmake --preset native -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
