@@ -5,6 +5,7 @@
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace sim {
@@ -69,6 +70,18 @@ HANDLE WINAPI RecordedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackS
     return thread;
 }
 
+// Named mappings the plugins created rather than opened: one per address library table that is not shared.
+std::atomic<int> createdMappings{0};
+
+HANDLE WINAPI CountedCreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection,
+                                       DWORD sizeHigh, DWORD sizeLow, LPCWSTR name) {
+    HANDLE mapping = CreateFileMappingW(file, security, protection, sizeHigh, sizeLow, name);
+    if (mapping != nullptr && GetLastError() != ERROR_ALREADY_EXISTS) {
+        ++createdMappings;
+    }
+    return mapping;
+}
+
 template <class Function> void* AsAddress(Function* function) {
     return reinterpret_cast<void*>(function);
 }
@@ -84,6 +97,7 @@ void PluginHooks::Install(void* module, const std::string& pluginFile) {
     } imports[] = {
         {"user32.dll", "MessageBoxW", AsAddress(&PrintedMessageBoxW)},
         {"kernel32.dll", "CreateThread", AsAddress(&RecordedCreateThread)},
+        {"kernel32.dll", "CreateFileMappingW", AsAddress(&CountedCreateFileMapping)},
     };
     for (const auto& import : imports) {
         if (auto hook = ImportHook::Install(module, import.library, import.function, import.replacement)) {
@@ -110,6 +124,7 @@ void PluginHooks::PrintWorkers() {
             console::Line(Format("worker %zu: exited with code %lu", number, code));
         }
     }
+    console::Line(Format("named mappings created by plugins: %d", createdMappings.load()));
 }
 
 } // namespace sim

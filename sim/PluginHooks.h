@@ -7,15 +7,17 @@
 
 namespace sim {
 
-// The two imports the simulator takes over in every plugin: MessageBoxW, whose box is printed instead of
-// shown, so a fatal report reads on standard output and nobody has to click; and CreateThread, so the
-// plugin's workers can be listed with their exit codes at the end.
+// The imports the simulator takes over in every plugin: MessageBoxW, whose box is printed instead of shown,
+// so a fatal report reads on standard output and nobody has to click; CreateThread, so the plugin's workers
+// can be listed with their exit codes at the end; and CreateFileMappingW, to count the named mappings the
+// plugins create, which shows whether they share one address library table.
 class PluginHooks {
 public:
     // Hooks the plugin's imports and prints which of the two it has.
     void Install(void* module, const std::string& pluginFile);
 
-    // One line per worker the plugins started: "worker N: exited with code C" or "worker N: running".
+    // One line per worker the plugins started, "worker N: exited with code C" or "worker N: running", then
+    // "named mappings created by plugins: N".
     static void PrintWorkers();
 
 private:

@@ -160,6 +160,8 @@ TEST(FuelKeeper, TwoCopiesOfThePluginShareOneAddressLibrary) {
     EXPECT_TRUE(Contains(run.output, "worker 1: running")) << run.output;
     EXPECT_TRUE(Contains(run.output, "worker 2: running")) << run.output;
     EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
+    // The first copy decodes the file into the mapping; the second finds it and decodes nothing.
+    EXPECT_TRUE(Contains(run.output, "named mappings created by plugins: 1")) << run.output;
 }
 
 TEST(FuelKeeper, AMissingAddressLibraryIsFatalOnTheWorkersFirstLookup) {

@@ -3,6 +3,7 @@
 
 #include "GameFolder.h"
 #include "SFSE/Logger.h"
+#include "main/PluginInfo.h"
 
 #include <algorithm>
 #include <regex>
@@ -16,7 +17,13 @@ using everthrust::test::GameFolder;
 using everthrust::test::PluginLogMessages;
 using Lines = std::vector<std::string>;
 
-const char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
+// The banner the plugin writes first, for the game version it runs in.
+std::string Banner(std::string_view gameVersion) {
+    return "[I] Everthrust version " + EVTPlugin::kVersion.text(".") + " is loading into Starfield " +
+           std::string(gameVersion);
+}
+
+const std::string kBanner = Banner("1.14.74.0");
 
 // The lines of the log that the plugin core writes while loading, in order.
 Lines LoadLines() {
@@ -107,7 +114,7 @@ TEST(PluginLoad, TheBannerShowsTheHostsVersionWhileTheLibraryFollowsTheExecutabl
                                L"--load-after=0", L"--duration-ms=300", L"--quiet"});
     const Lines lines = LoadLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.7.23.0");
+    EXPECT_EQ(lines[0], Banner("1.7.23.0"));
     // The address library is chosen by the executable's own version resource, 1.14.74.0.
     EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
 }

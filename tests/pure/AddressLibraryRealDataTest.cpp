@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -22,6 +23,10 @@ struct RealFile {
     REL::Version version;
     std::uint32_t entries;
 };
+
+void PrintTo(const RealFile& file, std::ostream* os) {
+    *os << file.name;
+}
 
 class RealAddressLibrary : public testing::TestWithParam<RealFile> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ struct LookupCase {
     std::string_view key;
     std::string_view expected;
 };
+
+// Names the case in test names, which must stay the same from build to build.
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniLookupTest : public testing::TestWithParam<LookupCase> {};
 

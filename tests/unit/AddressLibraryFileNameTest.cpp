@@ -17,19 +17,19 @@ using namespace address_library_load_test;
 TEST(AddressLibraryFileName, NamesTheFileByVersionAndPlatform) {
     const GameProcess game;
     const TestFolder folder;
-    folder.write(PluginsFile("versionlib-1-2-0-0.bin"), {});
-    folder.write(PluginsFile("versionlib-1-2-0-0-1.bin"), {});
+    folder.write(PluginsFile(OwnVersionFile()), {});
+    folder.write(PluginsFile(OwnVersionFile("-1")), {});
     const CurrentFolder current(folder.path());
 
     struct Case {
         std::vector<const char*> modules;
         std::int32_t platform;
-        const wchar_t* file;
+        std::string file;
     };
     const Case cases[] = {
-        {{"steam_api64"}, 0, LR"(\Data\SFSE\Plugins\versionlib-1-2-0-0.bin)"},
-        {{"Xcurl"}, 1, LR"(\Data\SFSE\Plugins\versionlib-1-2-0-0-1.bin)"},
-        {{"Xcurl", "steam_api64"}, 0, LR"(\Data\SFSE\Plugins\versionlib-1-2-0-0.bin)"},
+        {{"steam_api64"}, 0, OwnVersionFile()},
+        {{"Xcurl"}, 1, OwnVersionFile("-1")},
+        {{"Xcurl", "steam_api64"}, 0, OwnVersionFile()},
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<PlatformModule>> loaded;
@@ -37,7 +37,8 @@ TEST(AddressLibraryFileName, NamesTheFileByVersionAndPlatform) {
             loaded.push_back(std::make_unique<PlatformModule>(module));
         }
         REL::IDDatabase database;
-        EXPECT_EQ(database.addresslib_filename(), folder.path().wstring() + c.file) << c.modules.size();
+        EXPECT_EQ(database.addresslib_filename(), (folder.path() / PluginsFile(c.file)).wstring())
+            << c.modules.size();
         EXPECT_EQ(database.platform(), c.platform);
     }
 }
@@ -59,8 +60,8 @@ TEST(AddressLibraryFileNameDeathTest, AMissingFileIsFatalWithItsFullPath) {
     // A folder name outside any single-byte code page shows that the path reaches the box intact.
     const TestFolder folder(L"-Spielst\u00E4nde-\u6E38\u620F");
     const PlatformModule xcurl("Xcurl");
-    const std::string expected = SFSE::wide_to_utf8(folder.path().wstring()).value() +
-                                 R"(\Data\SFSE\Plugins\versionlib-1-2-0-0-1.bin)";
+    const std::string expected =
+        SFSE::wide_to_utf8(folder.path().wstring()).value() + R"(\Data\SFSE\Plugins\)" + OwnVersionFile("-1");
     EXPECT_FATAL(
         {
             const CurrentFolder current(folder.path());
@@ -72,12 +73,11 @@ TEST(AddressLibraryFileNameDeathTest, AMissingFileIsFatalWithItsFullPath) {
 TEST(AddressLibraryFileNameDeathTest, AFolderOfThatNameIsFoundButCannotBeOpened) {
     const GameProcess game;
     const TestFolder folder;
-    std::filesystem::create_directories(folder.path() / PluginsFile("versionlib-1-2-0-0.bin"));
+    std::filesystem::create_directories(folder.path() / PluginsFile(OwnVersionFile()));
     const PlatformModule steam("steam_api64");
     const CurrentFolder current(folder.path());
     REL::IDDatabase database;
-    EXPECT_EQ(database.addresslib_filename(),
-              (folder.path() / PluginsFile("versionlib-1-2-0-0.bin")).wstring());
+    EXPECT_EQ(database.addresslib_filename(), (folder.path() / PluginsFile(OwnVersionFile())).wstring());
     EXPECT_FATAL(database.load(), "failed to open address library file");
 }
 

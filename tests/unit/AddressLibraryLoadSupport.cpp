@@ -5,6 +5,7 @@
 #include "BuildOutput.h"
 #include "REL/Module.h"
 #include "SFSE/TextConversion.h"
+#include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
 #include <cstdio>
@@ -120,6 +121,10 @@ std::filesystem::path PluginsFile(std::string_view file) {
     return std::filesystem::path("Data") / "SFSE" / "Plugins" / file;
 }
 
+std::string OwnVersionFile(std::string_view platformSuffix) {
+    return "versionlib-" + GameProcess::version.text("-") + std::string(platformSuffix) + ".bin";
+}
+
 CurrentFolder::CurrentFolder(const std::filesystem::path& folder)
     : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
@@ -197,17 +202,16 @@ std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& v
 
 std::vector<std::uint8_t> MappingBytes(const std::string& name, std::size_t size) {
     const auto wide = SFSE::utf8_to_wide(name).value_or(L"");
-    const HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, wide.c_str());
-    if (mapping == nullptr) {
+    const SFSE::windows::UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, wide.c_str()));
+    if (!mapping) {
         return {};
     }
-    std::vector<std::uint8_t> bytes;
-    if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, size)) {
-        bytes.assign(static_cast<const std::uint8_t*>(view), static_cast<const std::uint8_t*>(view) + size);
-        UnmapViewOfFile(view);
+    const SFSE::windows::MappedView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, size));
+    if (!view) {
+        return {};
     }
-    CloseHandle(mapping);
-    return bytes;
+    const auto* first = static_cast<const std::uint8_t*>(view.get());
+    return {first, first + size};
 }
 
 std::vector<std::uint8_t> TableBytes(std::span<const entry_t> table) {

@@ -6,6 +6,7 @@
 
 #include "BorrowedVersion.h"
 #include "WatchedFatalBox.h"
+#include "main/PluginInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,12 @@ private:
 };
 
 // The test program standing in for the running game. It has no version resource of its own, so version
-// queries about it are answered from the plugin DLL: the game's version is 1.2.0.0.
+// queries about it are answered from the plugin DLL: the game's version is the plugin's own.
 class GameProcess {
 public:
     GameProcess();
 
-    static constexpr Version version{1, 2, 0, 0};
+    static constexpr Version version = EVTPlugin::kVersion;
 
 private:
     everthrust::test::BorrowedVersion borrowed_;
@@ -74,6 +75,10 @@ private:
 
 // Data\SFSE\Plugins\<file>, relative to a game folder.
 std::filesystem::path PluginsFile(std::string_view file);
+
+// The address library file name of the test program's game version, for Steam (no suffix) or another
+// platform.
+std::string OwnVersionFile(std::string_view platformSuffix = "");
 
 // Makes the folder the current one for the life of the object.
 class CurrentFolder {

@@ -3,6 +3,7 @@
 #include "AddressLibraryLoadSupport.h"
 #include "REL/AddressLibraryNames.h"
 #include "SFSE/TextConversion.h"
+#include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ namespace {
 
 using namespace address_library_load_test;
 using REL::IDDatabase;
+using SFSE::windows::MappedView;
+using SFSE::windows::UniqueHandle;
 
 std::string Mapping(const Version& version) {
     return REL::detail::MappingName(version, -1);
@@ -90,13 +93,13 @@ TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
 
     // This thread plays a plugin that has created the mapping and is still decoding into it.
     const std::wstring name = WideMapping(version);
-    const HANDLE lock = CreateMutexW(nullptr, TRUE, (name + L"-Lock").c_str());
-    ASSERT_NE(lock, nullptr);
-    const HANDLE mapping =
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 48, name.c_str());
-    ASSERT_NE(mapping, nullptr);
-    auto* view = static_cast<entry_t*>(MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 48));
-    ASSERT_NE(view, nullptr);
+    const UniqueHandle lock(CreateMutexW(nullptr, TRUE, (name + L"-Lock").c_str()));
+    ASSERT_TRUE(lock);
+    const UniqueHandle mapping(
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 48, name.c_str()));
+    ASSERT_TRUE(mapping);
+    const MappedView view(MapViewOfFile(mapping.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 48));
+    ASSERT_TRUE(view);
 
     std::atomic<bool> loaded{false};
     std::vector<std::uint64_t> offsets;
@@ -112,14 +115,11 @@ TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(loaded.load());
     const entry_t records[] = {{1, 0x10}, {2, 0x20}, {3, 0x30}};
-    std::memcpy(view, records, sizeof(records));
-    ReleaseMutex(lock);
+    std::memcpy(view.get(), records, sizeof(records));
+    ReleaseMutex(lock.get());
     opener.join();
 
     EXPECT_EQ(offsets, (std::vector<std::uint64_t>{0x10, 0x20, 0x30}));
-    UnmapViewOfFile(view);
-    CloseHandle(mapping);
-    CloseHandle(lock);
 }
 
 TEST(AddressLibraryLoad, AnAbandonedLockIsTakenOver) {
@@ -128,8 +128,8 @@ TEST(AddressLibraryLoad, AnAbandonedLockIsTakenOver) {
     const auto file = folder.write("lib.bin", LibraryFile(version, {{1, 0x10}}));
 
     std::thread owner([&] {
-        const HANDLE lock = CreateMutexW(nullptr, TRUE, (WideMapping(version) + L"-Lock").c_str());
-        CloseHandle(lock); // ends while still the owner
+        // Closed while still the owner.
+        const UniqueHandle lock(CreateMutexW(nullptr, TRUE, (WideMapping(version) + L"-Lock").c_str()));
     });
     owner.join();
 
@@ -146,8 +146,8 @@ TEST(AddressLibraryLoadDeathTest, AnEmptyTableMapsNothingAndFindsNothing) {
     IDDatabase database;
     database.load_file(file.wstring(), version);
     EXPECT_TRUE(database.table().empty());
-    const HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, WideMapping(version).c_str());
-    EXPECT_EQ(mapping, nullptr);
+    const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMapping(version).c_str()));
+    EXPECT_FALSE(mapping);
     EXPECT_FATAL(database.id2offset(0), MissingIdMessage(0));
 }
 
@@ -232,31 +232,27 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
 
     // Another kind of object holds the mapping's name: neither opening nor creating gets a mapping.
     const Version taken(90, 12, 0, 0);
-    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, WideMapping(taken).c_str());
-    ASSERT_NE(event, nullptr);
+    const UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, WideMapping(taken).c_str()));
+    ASSERT_TRUE(event);
     const auto takenFile = folder.write("taken.bin", LibraryFile(taken, {{1, 0x10}}));
     EXPECT_FATAL(IDDatabase().load_file(takenFile.wstring(), taken), "failed to create shared mapping");
 
     // A mapping of that name too small for the table: it opens but maps neither the first time nor the
     // second.
     const Version small(90, 13, 0, 0);
-    const HANDLE tiny =
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, WideMapping(small).c_str());
-    ASSERT_NE(tiny, nullptr);
+    const UniqueHandle tiny(
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, WideMapping(small).c_str()));
+    ASSERT_TRUE(tiny);
     const auto smallFile = folder.write("small.bin", HeaderOnly(small, 1000));
     EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small), "failed to create shared mapping");
 
     // The lock's name is taken in the same way.
     const Version locked(90, 14, 0, 0);
-    const HANDLE lockName = CreateEventW(nullptr, TRUE, FALSE, (WideMapping(locked) + L"-Lock").c_str());
-    ASSERT_NE(lockName, nullptr);
+    const UniqueHandle lockName(CreateEventW(nullptr, TRUE, FALSE, (WideMapping(locked) + L"-Lock").c_str()));
+    ASSERT_TRUE(lockName);
     const auto lockedFile = folder.write("locked.bin", LibraryFile(locked, {{1, 0x10}}));
     EXPECT_FATAL(IDDatabase().load_file(lockedFile.wstring(), locked),
                  "Failed to take the address library lock " + Mapping(locked) + "-Lock.\nError code: 6");
-
-    CloseHandle(lockName);
-    CloseHandle(tiny);
-    CloseHandle(event);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-// Real files as players install them. The test program runs as game version 1.2.0.0, so its own file name
+// Real files as players install them. The test program runs as the plugin's own version, so its own file name
 // is found first (which detects the platform), and the real file is then loaded with its real version. Tests
 // that map the real tables put the same records under the real names, so parallel test processes may share
 // them.
@@ -19,15 +19,15 @@ using namespace address_library_load_test;
 
 struct RealPlatform {
     const char* module;
-    const char* own_name;
+    std::string own_name;
     const char* file;
     std::size_t entries;
     const char* mapping;
 };
 
-const RealPlatform steam{"steam_api64", "versionlib-1-2-0-0.bin", "versionlib-1-7-23-0.bin", 838'518,
+const RealPlatform steam{"steam_api64", OwnVersionFile(), "versionlib-1-7-23-0.bin", 838'518,
                          "AddressLibrary-Offsets-v2-1-7-23-0-0"};
-const RealPlatform gamepass{"Xcurl", "versionlib-1-2-0-0-1.bin", "versionlib-1-7-23-0-1.bin", 838'973,
+const RealPlatform gamepass{"Xcurl", OwnVersionFile("-1"), "versionlib-1-7-23-0-1.bin", 838'973,
                             "AddressLibrary-Offsets-v2-1-7-23-0-1"};
 
 bool HaveRealData() {
@@ -81,7 +81,7 @@ TEST(AddressLibraryRealFileDeathTest, ACutFileNamesItselfTheVersionAndTheVendorM
                 const CurrentFolder current(folder.path());
                 REL::IDDatabase().load();
             },
-            StreamFailureMessage(file, "1.2.0.0", platform.module));
+            StreamFailureMessage(file, GameProcess::version.text("."), platform.module));
     }
 }
 

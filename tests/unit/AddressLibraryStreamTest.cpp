@@ -1,6 +1,7 @@
 #include "REL/AddressLibraryStream.h"
 
 #include "AddressLibraryLoadSupport.h"
+#include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
 #include <gtest/gtest.h>
@@ -64,23 +65,21 @@ TEST(AddressLibraryStream, LocksNoOtherReaderWriterOrDeleterOut) {
     const auto file = folder.write("shared.bin", Pattern(64));
 
     // Someone already writes the file, sharing it the way the game's tools do.
-    const HANDLE writer = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const SFSE::windows::UniqueHandle writer(CreateFileW(
+        file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer);
     {
         istream_t in(file.wstring());
-        const HANDLE other =
+        const SFSE::windows::UniqueHandle other(
             CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, 0, nullptr);
-        EXPECT_NE(other, INVALID_HANDLE_VALUE) << GetLastError();
-        CloseHandle(other);
+                        nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_TRUE(other) << GetLastError();
         EXPECT_TRUE(DeleteFileW(file.c_str())) << GetLastError();
         std::uint8_t bytes[64];
         in.read(bytes, sizeof(bytes));
         EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 64), Pattern(64));
     }
-    CloseHandle(writer);
 }
 
 TEST(AddressLibraryStreamDeathTest, AMissingFileOrAFolderCannotBeOpened) {

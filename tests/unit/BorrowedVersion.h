@@ -12,8 +12,8 @@
 namespace everthrust::test {
 
 // Lets the test program stand in for the game, which has a version resource where the program has none:
-// version queries about the program's own file are answered from the plugin DLL (ProductVersion 1.2.0.0).
-// Counts the size queries, so a test can tell how often the file was read.
+// version queries about the program's own file are answered from the plugin DLL (its ProductVersion, the
+// plugin's own version). Counts the size queries, so a test can tell how often the file was read.
 class BorrowedVersion {
 public:
     BorrowedVersion()

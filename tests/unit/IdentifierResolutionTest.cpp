@@ -42,7 +42,7 @@ std::uint64_t RealOffset(std::uint64_t id) {
 class RealGameFolder {
 public:
     RealGameFolder() {
-        folder_.write(PluginsFile("versionlib-1-2-0-0.bin"), ReadRealDataAs(real_file, GameProcess::version));
+        folder_.write(PluginsFile(OwnVersionFile()), ReadRealDataAs(real_file, GameProcess::version));
     }
     const std::filesystem::path& path() const { return folder_.path(); }
 

@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 #include "WatchedFatalBox.h"
 #include "WindowsInclude.h"
+#include "main/PluginInfo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -57,7 +58,7 @@ TEST(ExecutablePath, SurvivesAFolderNameOutsideTheCodePage) {
 
 TEST(ReadFileVersion, ReadsTheProductVersionOrNothing) {
     EXPECT_EQ(REL::ReadFileVersion((kBinaries / "Everthrust.dll").make_preferred().native()),
-              REL::Version(1, 2, 0, 0));
+              EVTPlugin::kVersion);
     EXPECT_EQ(REL::ReadFileVersion((kBinaries / "no such file.dll").make_preferred().native()), std::nullopt);
     EXPECT_EQ(REL::ReadFileVersion(BorrowedVersion::ProgramPath()), std::nullopt) << "no version resource";
 }
@@ -84,7 +85,7 @@ TEST(ModuleCurrent, DescribesTheProcessExecutableOnceAndKeepsIt) {
     const HMODULE program = GetModuleHandleW(nullptr);
     const auto base = reinterpret_cast<std::uintptr_t>(program);
     EXPECT_EQ(module.base(), base);
-    EXPECT_EQ(module.version(), REL::Version(1, 2, 0, 0));
+    EXPECT_EQ(module.version(), EVTPlugin::kVersion);
     EXPECT_EQ(module.filename(), BorrowedVersion::ProgramPath());
 
     const IMAGE_SECTION_HEADER& text = TextSectionHeader(program);

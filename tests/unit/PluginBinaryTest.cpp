@@ -2,6 +2,7 @@
 
 #include "BuildOutput.h"
 #include "WindowsInclude.h"
+#include "main/PluginInfo.h"
 
 #include <array>
 #include <cstring>
@@ -87,10 +88,12 @@ TEST(PluginBinary, VersionResourceStatesThePluginVersion) {
     ASSERT_TRUE(GetFileVersionInfoW(kPlugin.c_str(), 0, size, block.data()));
 
     EXPECT_EQ(QueryString(block, L"FileDescription"), L"Everthrust SFSE DLL");
-    EXPECT_EQ(QueryString(block, L"FileVersion"), L"1.2.0.0");
+    const std::string version = EVTPlugin::kVersion.text(".");
+    const std::wstring wideVersion(version.begin(), version.end());
+    EXPECT_EQ(QueryString(block, L"FileVersion"), wideVersion);
     EXPECT_EQ(QueryString(block, L"InternalName"), L"Everthrust");
     EXPECT_EQ(QueryString(block, L"ProductName"), L"Everthrust");
-    EXPECT_EQ(QueryString(block, L"ProductVersion"), L"1.2.0.0");
+    EXPECT_EQ(QueryString(block, L"ProductVersion"), wideVersion);
 
     void* value = nullptr;
     UINT length = 0;

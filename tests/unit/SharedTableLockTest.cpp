@@ -7,6 +7,7 @@
 #include "ImportPatch.h"
 #include "REL/AddressLibraryNames.h"
 #include "SFSE/TextConversion.h"
+#include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
 #include <atomic>
@@ -20,6 +21,8 @@ namespace {
 
 using namespace address_library_load_test;
 using REL::IDDatabase;
+using SFSE::windows::MappedView;
+using SFSE::windows::UniqueHandle;
 
 std::wstring WideMapping(const Version& version) {
     return SFSE::utf8_to_wide(REL::detail::MappingName(version, -1)).value();
@@ -75,23 +78,21 @@ TEST(SharedTableLock, ATableLeftByAnAbandonedLockIsDecodedAgain) {
 
     // A creator that died while filling: the mapping lives on (another plugin holds it), unsorted and
     // partial.
-    const HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 32,
-                                              WideMapping(version).c_str());
-    ASSERT_NE(mapping, nullptr);
-    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 32);
+    const UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 32,
+                                                  WideMapping(version).c_str()));
+    ASSERT_TRUE(mapping);
+    const MappedView view(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, 32));
+    ASSERT_TRUE(view);
     const REL::database::entry_t partial[2] = {{2, 0x20}, {0, 0}};
-    std::memcpy(view, partial, sizeof(partial));
+    std::memcpy(view.get(), partial, sizeof(partial));
     // Kept open here so the lock outlives its owner's thread and reports being abandoned.
-    const HANDLE kept = CreateMutexW(nullptr, FALSE, (WideMapping(version) + L"-Lock").c_str());
-    std::thread([&] { WaitForSingleObject(kept, INFINITE); }).join(); // ends while still the owner
+    const UniqueHandle kept(CreateMutexW(nullptr, FALSE, (WideMapping(version) + L"-Lock").c_str()));
+    std::thread([&] { WaitForSingleObject(kept.get(), INFINITE); }).join(); // ends while still the owner
 
     IDDatabase database;
     database.load_file(file.wstring(), version);
     EXPECT_EQ(database.id2offset(1), 0x10u);
     EXPECT_EQ(database.id2offset(2), 0x20u);
-    UnmapViewOfFile(view);
-    CloseHandle(mapping);
-    CloseHandle(kept);
 }
 
 } // namespace
