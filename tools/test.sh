@@ -11,10 +11,11 @@ cd "$root"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 jobs="$(nproc)"
-# One Wine server for the whole run instead of one per test program start; one already running serves too.
-WINEPREFIX="$root/build/wineprefix" wineserver -p30 2>/dev/null || true
 cmake --preset windows -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset windows -j "$jobs"
+# One Wine server for the whole run, started only now: a server that timed out during a long build would
+# leave the first test programs racing to start one each. One already running serves too.
+WINEPREFIX="$root/build/wineprefix" wineserver -p30 2>/dev/null || true
 ctest --preset windows -j "$jobs"
 
 cmake --preset native -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
