@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 namespace REL::database {
@@ -41,14 +42,25 @@ struct header_t {
 };
 static_assert(sizeof(header_t::name) == 20);
 
+// The kinds of content error; whoever reports them to players handles each one.
+enum class decode_failure { unsupported_format, unhandled_type, zero_pointer_size };
+
 // Any content error of an address library file. Stream failures are not among them: a file that ends early is
-// reported differently, so stream_failure stays a separate hierarchy.
+// reported differently, so stream_failure stays a separate hierarchy. The errors carry what was found; what()
+// is a short technical account of it, and the messages players read are composed where loading reports them.
 class decode_error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    decode_failure failure() const noexcept { return failure_; }
+
+protected:
+    decode_error(decode_failure failure, const std::string& account)
+        : std::runtime_error(account), failure_(failure) {}
+
+private:
+    decode_failure failure_;
 };
 
-// what() is the complete user-facing message, format number and supported format included.
+// A format number other than supported_format.
 class unsupported_format : public decode_error {
 public:
     explicit unsupported_format(std::uint32_t format);
@@ -58,7 +70,7 @@ private:
     std::uint32_t format_;
 };
 
-// A type byte with bit 3 set. what() is "unhandled type".
+// A type byte with bit 3 set.
 class unhandled_type : public decode_error {
 public:
     unhandled_type(std::uint8_t type_byte, std::size_t entry_index);

@@ -60,19 +60,19 @@ constexpr std::uint8_t scale_flag = 0x80;
 } // namespace
 
 unsupported_format::unsupported_format(std::uint32_t format)
-    : decode_error(
-          "Unsupported address library format: " + std::to_string(format) +
-          "\nCompiled IDDatabase version: " + std::to_string(supported_format) +
-          "\nThis means this script extender plugin is incompatible with the address library available "
-          "for this version of the game, and thus does not support it."),
+    : decode_error(decode_failure::unsupported_format, "address library format " + std::to_string(format) +
+                                                           " is not the supported format " +
+                                                           std::to_string(supported_format)),
       format_(format) {}
 
 unhandled_type::unhandled_type(std::uint8_t type_byte, std::size_t entry_index)
-    : decode_error("unhandled type"), type_byte_(type_byte), entry_index_(entry_index) {}
+    : decode_error(decode_failure::unhandled_type, "unhandled type byte " + std::to_string(type_byte) +
+                                                       " at entry " + std::to_string(entry_index)),
+      type_byte_(type_byte), entry_index_(entry_index) {}
 
 zero_pointer_size::zero_pointer_size(std::size_t entry_index)
-    : decode_error("Address library entry " + std::to_string(entry_index) +
-                   " has a scaled offset, but the file's pointer size is 0."),
+    : decode_error(decode_failure::zero_pointer_size, "entry " + std::to_string(entry_index) +
+                                                          " has a scaled offset, but the pointer size is 0"),
       entry_index_(entry_index) {}
 
 void header_t::read(ByteSource& source) {

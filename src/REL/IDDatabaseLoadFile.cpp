@@ -17,6 +17,41 @@ std::string ShownFileName(const std::wstring& filename) {
     return SFSE::wide_to_utf8(filename).value_or("<unknown filename>");
 }
 
+// The messages players read when the file cannot be used, one per kind of failure.
+
+std::string ShortFileMessage(const std::wstring& filename, const Version& version, std::int32_t platform) {
+    return fmt::format(
+        "Failed to locate an appropriate address library with the path: {}\n"
+        "This means you are either missing the address library for this specific version of the game or "
+        "running on unsupported platform.\n"
+        "Please continue to the mod page for address library to download an appropriate version or "
+        "platform. \n"
+        "If one is not available, then it is likely that address library has not yet added support "
+        "for this version of the game or this platform.\n"
+        "Current version: {}\n"
+        "Current vendor module: {}",
+        ShownFileName(filename), version.text("."), detail::VendorModule(platform));
+}
+
+std::string DecodeFailureMessage(const database::decode_error& error, const std::wstring& filename) {
+    switch (error.failure()) {
+    case database::decode_failure::unsupported_format:
+        return fmt::format(
+            "Unsupported address library format: {}\nCompiled IDDatabase version: {}\nThis means "
+            "this script extender plugin is incompatible with the address library available for "
+            "this version of the game, and thus does not support it.",
+            static_cast<const database::unsupported_format&>(error).format(), database::supported_format);
+    case database::decode_failure::unhandled_type:
+        return "unhandled type";
+    case database::decode_failure::zero_pointer_size:
+        return fmt::format(
+            "Failed to decode the address library file {}: entry {} has a scaled offset, but the "
+            "file's pointer size is 0.",
+            ShownFileName(filename), static_cast<const database::zero_pointer_size&>(error).entry_index());
+    }
+    return error.what();
+}
+
 } // namespace
 
 void IDDatabase::load_file(const std::wstring& filename, const Version& version) {
@@ -53,25 +88,9 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version)
         unpack_file(in, header);
         database::sort_table(table_);
     } catch (const database::stream_failure&) {
-        SFSE::report_fatal(fmt::format(
-            "Failed to locate an appropriate address library with the path: {}\n"
-            "This means you are either missing the address library for this specific version of the game or "
-            "running on unsupported platform.\n"
-            "Please continue to the mod page for address library to download an appropriate version or "
-            "platform. \n"
-            "If one is not available, then it is likely that address library has not yet added support "
-            "for this version of the game or this platform.\n"
-            "Current version: {}\n"
-            "Current vendor module: {}",
-            ShownFileName(filename), version.text("."), detail::VendorModule(platform_)));
-    } catch (const database::unsupported_format& error) {
-        SFSE::report_fatal(error.what());
-    } catch (const database::unhandled_type&) {
-        SFSE::report_fatal("unhandled type");
-    } catch (const database::zero_pointer_size& error) {
-        SFSE::report_fatal(fmt::format("Failed to decode the address library file {}: entry {} has a scaled "
-                                       "offset, but the file's pointer size is 0.",
-                                       ShownFileName(filename), error.entry_index()));
+        SFSE::report_fatal(ShortFileMessage(filename, version, platform_));
+    } catch (const database::decode_error& error) {
+        SFSE::report_fatal(DecodeFailureMessage(error, filename));
     }
 }
 

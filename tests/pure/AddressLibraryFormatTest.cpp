@@ -160,14 +160,10 @@ TEST(AddressLibraryFormat, RejectsOtherFormatNumbersWithTheNumberRead) {
             read.read(source);
             ADD_FAILURE() << "format " << format << " accepted";
         } catch (const REL::database::unsupported_format& error) {
+            EXPECT_EQ(error.failure(), REL::database::decode_failure::unsupported_format);
             EXPECT_EQ(error.format(), format);
-            EXPECT_EQ(
-                std::string(error.what()),
-                "Unsupported address library format: " + std::to_string(format) +
-                    "\nCompiled IDDatabase version: 2\nThis means this script extender plugin is "
-                    "incompatible "
-                    "with the address library available for this version of the game, and thus does not "
-                    "support it.");
+            EXPECT_EQ(std::string(error.what()),
+                      "address library format " + std::to_string(format) + " is not the supported format 2");
         }
     }
 }
@@ -190,7 +186,7 @@ TEST(AddressLibraryFormat, RejectsTypeByteWithBit3AtAnyPosition) {
                 decode(encoder.bytes());
                 ADD_FAILURE() << "type byte " << int{bad} << " accepted at entry " << position;
             } catch (const REL::database::unhandled_type& error) {
-                EXPECT_STREQ(error.what(), "unhandled type");
+                EXPECT_EQ(error.failure(), REL::database::decode_failure::unhandled_type);
                 EXPECT_EQ(error.type_byte(), bad);
                 EXPECT_EQ(error.entry_index(), position);
             }
@@ -250,6 +246,7 @@ TEST(AddressLibraryFormat, PointerSizeZeroRefusesTheFirstScaledEntry) {
         decode(encoder.bytes());
         ADD_FAILURE() << "scaled entry accepted with pointer size 0";
     } catch (const REL::database::zero_pointer_size& error) {
+        EXPECT_EQ(error.failure(), REL::database::decode_failure::zero_pointer_size);
         EXPECT_EQ(error.entry_index(), 2u);
     }
 }
