@@ -39,7 +39,8 @@ everthrust_layer(everthrust_windows PRIVATE_FOLDER src/SFSE/Windows SOURCES
     src/SFSE/Windows/Files.cpp
     src/SFSE/Windows/Modules.cpp
     src/SFSE/Windows/Process.cpp
-    src/SFSE/Windows/SharedMemory.cpp
+    src/SFSE/Windows/NamedMapping.cpp
+    src/SFSE/Windows/NamedMutex.cpp
     src/SFSE/Windows/SystemVirtualMemory.cpp
     src/SFSE/Windows/TextConversion.cpp
     src/SFSE/Windows/UniqueResource.cpp

@@ -3,7 +3,7 @@
 #include "REL/AddressLibraryFormat.h"
 #include "REL/AddressLibraryStream.h"
 #include "REL/Version.h"
-#include "SFSE/Windows/SharedMemory.h"
+#include "SFSE/Windows/NamedMapping.h"
 
 #include <cstdint>
 #include <span>

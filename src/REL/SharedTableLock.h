@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SFSE/Windows/SharedMemory.h"
+#include "SFSE/Windows/NamedMutex.h"
 
 #include <string>
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -36,27 +35,6 @@ private:
     UniqueHandle mapping_;
     MappedView view_;
     std::span<std::byte> bytes_;
-};
-
-// A named mutex of the session; taking it waits without limit.
-class NamedMutex {
-public:
-    enum class Taken {
-        cleanly,
-        abandoned, // its last owner ended without letting go; it is ours now all the same
-    };
-
-    // Creates or opens the mutex; empty, with last_error() telling why, on failure.
-    static NamedMutex open_or_create(const std::wstring& name);
-
-    explicit operator bool() const noexcept { return static_cast<bool>(mutex_); }
-
-    // Waits for the mutex; no value, with last_error() telling why, when the wait fails.
-    std::optional<Taken> take() noexcept;
-    void give_back() noexcept;
-
-private:
-    UniqueHandle mutex_;
 };
 
 } // namespace SFSE::windows

@@ -1,4 +1,4 @@
-#include "SFSE/Windows/SharedMemory.h"
+#include "SFSE/Windows/NamedMapping.h"
 
 #include "WindowsInclude.h"
 
@@ -40,27 +40,6 @@ void NamedMapping::reset() noexcept {
     bytes_ = {};
     view_.reset();
     mapping_.reset();
-}
-
-NamedMutex NamedMutex::open_or_create(const std::wstring& name) {
-    NamedMutex result;
-    result.mutex_ = UniqueHandle(CreateMutexW(nullptr, FALSE, name.c_str()));
-    return result;
-}
-
-std::optional<NamedMutex::Taken> NamedMutex::take() noexcept {
-    switch (WaitForSingleObject(mutex_.get(), INFINITE)) {
-    case WAIT_OBJECT_0:
-        return Taken::cleanly;
-    case WAIT_ABANDONED:
-        return Taken::abandoned;
-    default:
-        return std::nullopt;
-    }
-}
-
-void NamedMutex::give_back() noexcept {
-    ReleaseMutex(mutex_.get());
 }
 
 } // namespace SFSE::windows

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "SFSE/Windows/UniqueResource.h"
+
+#include <optional>
+#include <string>
+
+namespace SFSE::windows {
+
+// A named mutex of the session; taking it waits without limit.
+class NamedMutex {
+public:
+    enum class Taken {
+        cleanly,
+        abandoned, // its last owner ended without letting go; it is ours now all the same
+    };
+
+    // Creates or opens the mutex; empty, with last_error() telling why, on failure.
+    static NamedMutex open_or_create(const std::wstring& name);
+
+    explicit operator bool() const noexcept { return static_cast<bool>(mutex_); }
+
+    // Waits for the mutex; no value, with last_error() telling why, when the wait fails.
+    std::optional<Taken> take() noexcept;
+    void give_back() noexcept;
+
+private:
+    UniqueHandle mutex_;
+};
+
+} // namespace SFSE::windows

@@ -1,0 +1,28 @@
+#include "SFSE/Windows/NamedMutex.h"
+
+#include "WindowsInclude.h"
+
+namespace SFSE::windows {
+
+NamedMutex NamedMutex::open_or_create(const std::wstring& name) {
+    NamedMutex result;
+    result.mutex_ = UniqueHandle(CreateMutexW(nullptr, FALSE, name.c_str()));
+    return result;
+}
+
+std::optional<NamedMutex::Taken> NamedMutex::take() noexcept {
+    switch (WaitForSingleObject(mutex_.get(), INFINITE)) {
+    case WAIT_OBJECT_0:
+        return Taken::cleanly;
+    case WAIT_ABANDONED:
+        return Taken::abandoned;
+    default:
+        return std::nullopt;
+    }
+}
+
+void NamedMutex::give_back() noexcept {
+    ReleaseMutex(mutex_.get());
+}
+
+} // namespace SFSE::windows
