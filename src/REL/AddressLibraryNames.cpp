@@ -36,24 +36,14 @@ std::int32_t DetectPlatform() {
 }
 
 std::string_view VendorModule(std::int32_t platform) {
-    for (const PlatformRow& row : platform_table) {
-        if (row.code == platform) {
-            return row.module;
-        }
-    }
-    return "<unknown vendor module>";
+    const PlatformRow* row = FindPlatform(platform);
+    return row != nullptr ? row->module : "<unknown vendor module>";
 }
 
 std::filesystem::path AddressLibraryPath(const std::filesystem::path& directory, const Version& version,
                                          std::int32_t platform) {
-    std::wstring name = (directory / ToFileApiText(fmt::format("{}\\versionlib-{}", "Data\\SFSE\\Plugins",
-                                                               version.text("-"))))
-                            .wstring();
-    if (platform != 0) {
-        name += ToFileApiText(fmt::format("-{}", platform));
-    }
-    name += L".bin";
-    return name;
+    return directory / ToFileApiText(fmt::format("{}\\{}", "Data\\SFSE\\Plugins",
+                                                 AddressLibraryFileName(version, platform)));
 }
 
 std::string MappingName(const Version& version, std::int32_t platform) {
