@@ -17,16 +17,6 @@ namespace versionlib {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && REL::ascii::IsSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && REL::ascii::IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool IsHeading(std::string_view line) {
     constexpr std::string_view heading = "id,offset";
     if (line.size() != heading.size()) {
@@ -50,8 +40,8 @@ std::optional<CsvEntry> ParseEntry(std::string_view line) {
     if (comma == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto id = ParseNumber(Trimmed(line.substr(0, comma)));
-    const auto offset = ParseNumber(Trimmed(line.substr(comma + 1)));
+    const auto id = ParseNumber(REL::ascii::TrimSpace(line.substr(0, comma)));
+    const auto offset = ParseNumber(REL::ascii::TrimSpace(line.substr(comma + 1)));
     if (!id || !offset) {
         return std::nullopt;
     }
@@ -67,7 +57,7 @@ std::vector<CsvEntry> ReadCsv(const std::filesystem::path& csv) {
     std::string text;
     bool seen_line = false;
     for (std::size_t number = 1; std::getline(in, text); ++number) {
-        const std::string_view line = Trimmed(text);
+        const std::string_view line = REL::ascii::TrimSpace(std::string_view(text));
         if (line.empty()) {
             continue;
         }
