@@ -1,8 +1,8 @@
-# spdlog and fmt are used header-only from the system's packages. Their folders are linked into a private
+# spdlog, fmt and CLI11 are used header-only from the system's packages. Their folders are linked into a private
 # include folder so that a cross-build never sees the host's other headers.
 set(EVERTHRUST_THIRD_PARTY_INCLUDE "${CMAKE_BINARY_DIR}/third_party/include")
 file(MAKE_DIRECTORY "${EVERTHRUST_THIRD_PARTY_INCLUDE}")
-foreach(header spdlog/spdlog.h fmt/format.h)
+foreach(header spdlog/spdlog.h fmt/format.h CLI/CLI.hpp)
     get_filename_component(library "${header}" DIRECTORY)
     find_path(${library}_ROOT_DIR ${header} PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     file(CREATE_LINK "${${library}_ROOT_DIR}/${library}" "${EVERTHRUST_THIRD_PARTY_INCLUDE}/${library}" SYMBOLIC)

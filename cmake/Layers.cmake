@@ -18,6 +18,7 @@ endfunction()
 # Without Windows and without spdlog, so it also builds natively for sanitizers, fuzzers and benchmarks.
 everthrust_layer(everthrust_pure PRIVATE_FOLDER src/main SOURCES
     src/REL/AddressLibraryEncoder.cpp
+    src/REL/AddressLibraryFileName.cpp
     src/REL/AddressLibraryFormat.cpp
     src/REL/AddressLibraryNames.cpp
     src/REL/ByteSource.cpp

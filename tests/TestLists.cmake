@@ -4,6 +4,7 @@ set(everthrust_tests_dir "${CMAKE_CURRENT_LIST_DIR}")
 
 set(pure_tests
     "${everthrust_tests_dir}/pure/AddressLibraryEncoderTest.cpp"
+    "${everthrust_tests_dir}/pure/AddressLibraryFileNameRuleTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibraryFormatTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibraryNamesTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibraryRealDataTest.cpp"

@@ -38,6 +38,17 @@ template <class Char> constexpr Char ToLower(Char c) {
     return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c - Char('A') + Char('a')) : c;
 }
 
+// The text without the whitespace (as IsSpace) at either end.
+template <class Char> constexpr std::basic_string_view<Char> TrimSpace(std::basic_string_view<Char> text) {
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 template <class Char> struct SignedText {
     bool negative = false;
     std::basic_string_view<Char> rest;

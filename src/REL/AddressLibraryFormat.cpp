@@ -71,8 +71,9 @@ unhandled_type::unhandled_type(std::uint8_t type_byte, std::size_t entry_index)
       type_byte_(type_byte), entry_index_(entry_index) {}
 
 zero_pointer_size::zero_pointer_size(std::size_t entry_index)
-    : decode_error(decode_failure::zero_pointer_size, "entry " + std::to_string(entry_index) +
-                                                          " has a scaled offset, but the pointer size is 0"),
+    : decode_error(decode_failure::zero_pointer_size,
+                   "entry " + std::to_string(entry_index) +
+                       " has a scaled offset, but the file's pointer size is 0"),
       entry_index_(entry_index) {}
 
 void header_t::read(ByteSource& source) {

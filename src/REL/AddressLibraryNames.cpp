@@ -5,20 +5,12 @@
 namespace REL::detail {
 
 std::string_view VendorModule(std::int32_t platform) {
-    for (const Platform& row : kPlatforms) {
-        if (row.code == platform) {
-            return row.module;
-        }
-    }
-    return "<unknown vendor module>";
+    const Platform* row = FindPlatform(platform);
+    return row != nullptr ? row->module : "<unknown vendor module>";
 }
 
 std::string AddressLibraryRelativePath(const Version& version, std::int32_t platform) {
-    std::string path = "Data\\SFSE\\Plugins\\versionlib-" + version.text("-");
-    if (platform != 0) {
-        path += "-" + std::to_string(platform);
-    }
-    return path + ".bin";
+    return "Data\\SFSE\\Plugins\\" + AddressLibraryFileName(version, platform);
 }
 
 std::string MappingName(const Version& version, std::int32_t platform) {

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "GameIdentifiers.h"
+
 #include <cstdint>
 
 // What the worker uses of the game, reached through address library identifiers and the game's own layouts.
 namespace EVTProcess::Game {
-
-inline constexpr std::uint32_t kBoostpackFuelRecord = 0x24021;
-inline constexpr std::uint32_t kShipFuelRecord = 0x1885;
-
-inline constexpr std::uint64_t kRecordLookupId = 86125;
-inline constexpr std::uint64_t kPlayerVariableId = 865059;
-inline constexpr std::uint64_t kCurrentShipId = 173851;
 
 // The value-owner interface sits at this offset in the player and in a ship object.
 inline constexpr std::uintptr_t kValueOwnerOffset = 0x70;

@@ -16,16 +16,6 @@ constexpr unsigned char FoldedByte(char c) {
     return static_cast<unsigned char>(REL::ascii::ToLower(c));
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && REL::ascii::IsSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && REL::ascii::IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // A backslash in front of '=' keeps it from splitting the line, so keys can contain '='.
 std::size_t FindUnescapedEquals(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -59,7 +49,7 @@ std::optional<std::string_view> SectionHeaderName(std::string_view& line) {
     if (closing == std::string_view::npos) {
         return std::nullopt;
     }
-    return Trim(line.substr(1, closing - 1));
+    return REL::ascii::TrimSpace(line.substr(1, closing - 1));
 }
 
 class IniLineReader {
@@ -67,7 +57,7 @@ public:
     explicit IniLineReader(IniMap& ini) : ini_(ini) {}
 
     void Read(std::string_view rawLine) {
-        auto line = Trim(rawLine);
+        auto line = REL::ascii::TrimSpace(rawLine);
         if (line.empty() || line.front() == ';') {
             return;
         }
@@ -79,7 +69,8 @@ public:
         if (equals == std::string_view::npos || current_ == nullptr) {
             return;
         }
-        (*current_)[UnescapeKey(Trim(line.substr(0, equals)))] = std::string(Trim(line.substr(equals + 1)));
+        (*current_)[UnescapeKey(REL::ascii::TrimSpace(line.substr(0, equals)))] =
+            std::string(REL::ascii::TrimSpace(line.substr(equals + 1)));
     }
 
 private:

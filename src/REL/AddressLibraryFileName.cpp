@@ -1,0 +1,88 @@
+#include "REL/AddressLibraryFileName.h"
+
+#include "REL/AsciiText.h"
+
+#include <charconv>
+#include <vector>
+
+namespace REL::detail {
+
+namespace {
+
+constexpr std::string_view kPrefix = "versionlib-";
+constexpr std::string_view kExtension = ".bin";
+
+// The whole piece as a number in range; from_chars alone stops at the first character that is no digit.
+template <class Number> std::optional<Number> ParsePiece(std::string_view piece) {
+    Number value{};
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    if (error != std::errc{} || end != piece.data() + piece.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+const Platform* FindPlatform(std::int32_t platform) {
+    for (const Platform& row : kPlatforms) {
+        if (row.code == platform) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string AddressLibraryFileName(const Version& version, std::int32_t platform) {
+    std::string name = std::string(kPrefix) + version.text("-");
+    if (platform != 0) {
+        name += "-" + std::to_string(platform);
+    }
+    return name + std::string(kExtension);
+}
+
+std::optional<AddressLibraryFileNameParts> ParseAddressLibraryFileName(std::string_view name) {
+    std::string lowered(name);
+    for (char& c : lowered) {
+        c = ascii::ToLower(c);
+    }
+    std::string_view rest = lowered;
+    if (!rest.starts_with(kPrefix) || !rest.ends_with(kExtension)) {
+        return std::nullopt;
+    }
+    rest = rest.substr(kPrefix.size(), rest.size() - kPrefix.size() - kExtension.size());
+
+    std::vector<std::string_view> pieces;
+    for (std::size_t dash = rest.find('-'); dash != std::string_view::npos; dash = rest.find('-')) {
+        pieces.push_back(rest.substr(0, dash));
+        rest.remove_prefix(dash + 1);
+    }
+    pieces.push_back(rest);
+    if (pieces.size() != 4 && pieces.size() != 5) {
+        return std::nullopt;
+    }
+
+    std::array<std::uint16_t, 4> parts{};
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        const auto part = ParsePiece<std::uint16_t>(pieces[index]);
+        if (!part) {
+            return std::nullopt;
+        }
+        parts[index] = *part;
+    }
+    const auto platform =
+        pieces.size() == 5 ? ParsePiece<std::int32_t>(pieces[4]) : std::optional<std::int32_t>(0);
+    if (!platform) {
+        return std::nullopt;
+    }
+
+    const AddressLibraryFileNameParts parsed{Version(parts[0], parts[1], parts[2], parts[3]), *platform};
+    // Building the name again turns away the spellings the builder never writes: leading zeros, a "-0"
+    // suffix.
+    if (AddressLibraryFileName(parsed.version, parsed.platform) != lowered) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+} // namespace REL::detail

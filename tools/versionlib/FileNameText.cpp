@@ -1,0 +1,23 @@
+#include "FileNameText.h"
+
+#include <fmt/format.h>
+
+namespace versionlib {
+
+std::optional<REL::detail::AddressLibraryFileNameParts> NamedGame(const std::filesystem::path& file) {
+    return REL::detail::ParseAddressLibraryFileName(file.filename().string());
+}
+
+std::string FileNameText(const std::filesystem::path& file) {
+    const auto named = NamedGame(file);
+    if (!named) {
+        return "unknown: the file name is not versionlib-<version>[-<platform>].bin";
+    }
+    const std::string game = named->version.text(".");
+    if (const REL::detail::Platform* platform = REL::detail::FindPlatform(named->platform)) {
+        return fmt::format("{}, for game {}", platform->store, game);
+    }
+    return fmt::format("platform {}, unknown to Everthrust, for game {}", named->platform, game);
+}
+
+} // namespace versionlib

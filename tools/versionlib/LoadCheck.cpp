@@ -1,0 +1,95 @@
+#include "LoadCheck.h"
+
+#include "FileNameText.h"
+#include "GameIdentifiers.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace versionlib {
+
+namespace {
+
+struct UsedId {
+    std::uint64_t id;
+    std::string_view use;
+};
+
+constexpr std::array<UsedId, 3> used_ids{{
+    {EVTProcess::Game::kRecordLookupId, "record lookup"},
+    {EVTProcess::Game::kPlayerVariableId, "player variable"},
+    {EVTProcess::Game::kCurrentShipId, "current ship"},
+}};
+
+void PrintLine(bool met, std::string_view text, std::ostream& out) {
+    out << (met ? "ok  " : "no  ") << text << '\n';
+}
+
+std::string OffsetsText(std::span<const REL::database::entry_t> records) {
+    std::string text = fmt::format("{:#x}", records.front().offset);
+    for (std::size_t index = 1; index < records.size(); ++index) {
+        text += fmt::format(", {:#x}", records[index].offset);
+    }
+    if (records.size() > 1) {
+        text += fmt::format(" ({} records: which one Everthrust takes is not fixed)", records.size());
+    }
+    return text;
+}
+
+} // namespace
+
+bool PrintLoadCheck(const std::filesystem::path& file, const Library& library, std::ostream& out) {
+    const auto named = NamedGame(file);
+    const bool known_platform = named && REL::detail::FindPlatform(named->platform) != nullptr;
+    PrintLine(known_platform,
+              fmt::format("file name: {}{}", FileNameText(file),
+                          known_platform ? "" : "; Everthrust never looks for a file of this name"),
+              out);
+
+    PrintLine(true, fmt::format("format {}", REL::database::supported_format), out);
+
+    const std::string header_version = library.header.version.text(".");
+    const bool version_matches = named && named->version == library.header.version;
+    if (version_matches) {
+        PrintLine(true, fmt::format("header version {}, as in the file name", header_version), out);
+    } else if (named) {
+        PrintLine(false,
+                  fmt::format("header version {}, but the file name says {}: \"Address library version "
+                              "mismatch.\"",
+                              header_version, named->version.text(".")),
+                  out);
+    } else {
+        PrintLine(false,
+                  fmt::format("header version {}, no file name version to compare it with", header_version),
+                  out);
+    }
+
+    PrintLine(true, fmt::format("{} entries decoded", library.entries.size()), out);
+
+    const std::vector<REL::database::entry_t> sorted = SortedById(library.entries);
+    bool ids_present = true;
+    for (const UsedId& used : used_ids) {
+        const auto records = FindId(sorted, used.id);
+        ids_present = ids_present && !records.empty();
+        PrintLine(!records.empty(),
+                  fmt::format("identifier {} ({}) {}", used.id, used.use,
+                              records.empty() ? "not found" : "at " + OffsetsText(records)),
+                  out);
+    }
+
+    const bool loads = known_platform && version_matches;
+    if (!loads) {
+        out << "Everthrust would not load this file.\n";
+    } else if (!ids_present) {
+        out << "Everthrust would load this file, but stop at a missing identifier.\n";
+    } else {
+        out << "Everthrust would load this file and find every identifier it uses.\n";
+    }
+    return loads && ids_present;
+}
+
+} // namespace versionlib

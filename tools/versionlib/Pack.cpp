@@ -1,0 +1,109 @@
+#include "Pack.h"
+
+#include "LibraryFile.h"
+#include "NumberText.h"
+#include "REL/AddressLibraryEncoder.h"
+#include "REL/AsciiText.h"
+
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace versionlib {
+
+namespace {
+
+bool IsHeading(std::string_view line) {
+    constexpr std::string_view heading = "id,offset";
+    if (line.size() != heading.size()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < line.size(); ++index) {
+        if (REL::ascii::ToLower(line[index]) != heading[index]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct CsvEntry {
+    std::uint64_t id;
+    std::uint64_t offset;
+};
+
+std::optional<CsvEntry> ParseEntry(std::string_view line) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto id = ParseNumber(REL::ascii::TrimSpace(line.substr(0, comma)));
+    const auto offset = ParseNumber(REL::ascii::TrimSpace(line.substr(comma + 1)));
+    if (!id || !offset) {
+        return std::nullopt;
+    }
+    return CsvEntry{*id, *offset};
+}
+
+std::vector<CsvEntry> ReadCsv(const std::filesystem::path& csv) {
+    std::ifstream in(csv, std::ios::binary);
+    if (!in.is_open()) {
+        throw FileError(fmt::format("{}: cannot be opened", csv.string()));
+    }
+    std::vector<CsvEntry> entries;
+    std::string text;
+    bool seen_line = false;
+    for (std::size_t number = 1; std::getline(in, text); ++number) {
+        const std::string_view line = REL::ascii::TrimSpace(std::string_view(text));
+        if (line.empty()) {
+            continue;
+        }
+        const bool heading = !seen_line && IsHeading(line);
+        seen_line = true;
+        if (heading) {
+            continue;
+        }
+        const auto entry = ParseEntry(line);
+        if (!entry) {
+            throw FileError(
+                fmt::format("{}: line {}: \"{}\" is not <identifier>,<offset>", csv.string(), number, line));
+        }
+        entries.push_back(*entry);
+    }
+    if (in.bad()) {
+        throw FileError(fmt::format("{}: cannot be read", csv.string()));
+    }
+    return entries;
+}
+
+} // namespace
+
+PackResult Pack(const PackRequest& request) {
+    const std::vector<CsvEntry> entries = ReadCsv(request.csv);
+    if (entries.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw FileError(fmt::format("{}: {} entries are more than a file can count", request.csv.string(),
+                                    entries.size()));
+    }
+
+    REL::database::EncoderHeader header;
+    header.version = request.version;
+    header.name = request.name;
+    REL::database::Encoder encoder(header);
+    for (const CsvEntry& entry : entries) {
+        encoder.add(entry.id, entry.offset);
+    }
+    const std::vector<std::uint8_t> bytes = encoder.bytes();
+
+    std::ofstream out(request.out, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        throw FileError(fmt::format("{}: cannot be written", request.out.string()));
+    }
+    return {entries.size(), bytes.size()};
+}
+
+} // namespace versionlib

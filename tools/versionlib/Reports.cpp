@@ -1,0 +1,96 @@
+#include "Reports.h"
+
+#include "FileNameText.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace versionlib {
+
+namespace {
+
+using REL::database::entry_t;
+
+// Enough to show what repeats without flooding the screen.
+constexpr std::size_t shown_duplicates = 10;
+
+// Identifiers with more than one record, each once, ascending.
+std::vector<std::uint64_t> DuplicateIds(std::span<const entry_t> sorted) {
+    std::vector<std::uint64_t> ids;
+    for (std::size_t index = 1; index < sorted.size(); ++index) {
+        if (sorted[index].id == sorted[index - 1].id && (ids.empty() || ids.back() != sorted[index].id)) {
+            ids.push_back(sorted[index].id);
+        }
+    }
+    return ids;
+}
+
+std::string DuplicatesText(const std::vector<std::uint64_t>& ids) {
+    if (ids.empty()) {
+        return "none";
+    }
+    const std::size_t shown = std::min(ids.size(), shown_duplicates);
+    std::string text = fmt::format("{} ({}", ids.size(), ids.front());
+    for (std::size_t index = 1; index < shown; ++index) {
+        text += fmt::format(", {}", ids[index]);
+    }
+    return text + (shown < ids.size() ? ", ...)" : ")");
+}
+
+// The name field holds raw bytes; control and non-ASCII bytes are shown as escapes.
+std::string PrintableName(const char* name) {
+    std::string text;
+    for (const char* c = name; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        text += byte >= 0x20 && byte < 0x7F ? std::string(1, *c) : fmt::format("\\x{:02X}", byte);
+    }
+    return text;
+}
+
+// A dump is close to a million lines: they are gathered and written at once.
+void PrintRecords(std::span<const entry_t> entries, std::ostream& out) {
+    fmt::memory_buffer text;
+    for (const entry_t& entry : entries) {
+        fmt::format_to(std::back_inserter(text), "{},{:#x}\n", entry.id, entry.offset);
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+} // namespace
+
+void PrintInfo(const std::filesystem::path& file, const Library& library, std::ostream& out) {
+    const REL::database::header_t& header = library.header;
+    const std::vector<entry_t> sorted = SortedById(library.entries);
+    const bool in_order = std::is_sorted(library.entries.begin(), library.entries.end(),
+                                         [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
+    out << fmt::format("File:                  {}\n", file.string());
+    out << fmt::format("Format:                {}\n", REL::database::supported_format);
+    out << fmt::format("Version:               {}\n", header.version.text("."));
+    out << fmt::format("Name:                  {}\n", PrintableName(header.name));
+    out << fmt::format("Pointer size:          {}\n", header.pointer_size);
+    out << fmt::format("Entries:               {}\n", header.address_count);
+    out << fmt::format("Sorted by identifier:  {}\n", in_order ? "yes" : "no");
+    out << fmt::format("Duplicate identifiers: {}\n", DuplicatesText(DuplicateIds(sorted)));
+    out << fmt::format("Platform:              {}\n", FileNameText(file));
+}
+
+void PrintDump(const Library& library, std::ostream& out) {
+    PrintRecords(SortedById(library.entries), out);
+}
+
+void PrintFind(const Library& library, std::span<const std::uint64_t> ids, std::ostream& out) {
+    const std::vector<entry_t> sorted = SortedById(library.entries);
+    for (const std::uint64_t id : ids) {
+        const auto records = FindId(sorted, id);
+        if (records.empty()) {
+            out << fmt::format("{} not found\n", id);
+        }
+        PrintRecords(records, out);
+    }
+}
+
+} // namespace versionlib

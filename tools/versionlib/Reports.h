@@ -1,0 +1,21 @@
+#pragma once
+
+#include "LibraryFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <span>
+
+namespace versionlib {
+
+// The header, the shape of the table and the platform the file's name stands for.
+void PrintInfo(const std::filesystem::path& file, const Library& library, std::ostream& out);
+
+// "<identifier>,0x<offset>" a line, sorted by identifier: the CSV that pack reads.
+void PrintDump(const Library& library, std::ostream& out);
+
+// "<identifier>,0x<offset>" for every record of each identifier, "<identifier> not found" for one without.
+void PrintFind(const Library& library, std::span<const std::uint64_t> ids, std::ostream& out);
+
+} // namespace versionlib
