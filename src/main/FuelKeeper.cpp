@@ -5,6 +5,7 @@
 #include "main/GameOperations.h"
 #include "main/Refill.h"
 #include "main/Settings.h"
+#include "main/SettingsWatcher.h"
 
 #include <exception>
 
@@ -14,8 +15,10 @@ namespace {
 using SFSE::log::emit;
 using SFSE::log::Level;
 
-// A negative pause is taken as none: the worker goes on, only yielding between passes.
+// A negative pause is taken as none: the worker goes on, only yielding between passes. An edited settings
+// file is taken up here, between two of this worker's passes.
 void Pause() {
+    EVTSettings::WatchSettings();
     const std::int32_t milliseconds = EVTSettings::sleepTime;
     Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
 }

@@ -5,6 +5,7 @@
 #include "SFSE/Trampoline.h"
 #include "main/MessageListener.h"
 #include "main/Settings.h"
+#include "main/SettingsWatcher.h"
 
 #include <cstring>
 #include <exception>
@@ -27,6 +28,7 @@ bool Load(const SFSE::LoadInterface* loadInterface) {
     emit(Level::info, "{} version {} is loading into Starfield {}", pluginName, pluginVersion, gameVersion);
 
     SFSE::ReserveTrampoline(256, true);
+    EVTSettings::StartWatchingSettings();
     EVTSettings::LoadSettings();
 
     const SFSE::MessagingInterface* messaging = SFSE::StoredMessagingInterface();
