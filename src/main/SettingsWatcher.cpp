@@ -22,6 +22,7 @@ ProcessWatcher& Watcher() {
     return process;
 }
 
+// The turn to look, for one call: a worker that does not get it goes on at once.
 class LookTurn {
 public:
     explicit LookTurn(std::atomic_flag& flag)
