@@ -87,6 +87,8 @@ everthrust_layer(everthrust_plugin PRIVATE_FOLDER src/main SOURCES
     src/main/MessageListener.cpp
     src/main/Settings.cpp
     src/main/SettingsFile.cpp
+    src/main/SettingsFileOnDisk.cpp
+    src/main/SettingsWatcher.cpp
     LINKS everthrust_host
 )
 target_include_directories(everthrust_plugin PRIVATE "${CMAKE_BINARY_DIR}/generated")

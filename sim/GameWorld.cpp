@@ -17,6 +17,8 @@ GameWorld::GameWorld(const GameOptions& options, const Timeline& timeline, const
         ship->object.valueOwner.table = table;
         ships_.push_back(std::move(ship));
     }
+    history_.boostpack.maximum = options.boost.maximum;
+    history_.ship.maximum = options.shipFuel.maximum;
 }
 
 void GameWorld::InitBody(Body& body, std::string label, const GameRecord* record, FuelValue fuel) {
@@ -87,6 +89,13 @@ void GameWorld::WriteValue(ValueOwner* owner, const GameRecord* record, float va
     state.current = value;
     const bool raised = value > before;
     state.calls.refills += raised ? 1 : 0;
+    if (FuelTrack* track = TrackOf(state)) {
+        const double seconds = timeline_.ElapsedSeconds();
+        track->points.push_back({seconds, value});
+        if (raised) {
+            track->refills.push_back({seconds, before, value});
+        }
+    }
     timeline_.EventNow(state.label + "  " + FormatValue(before) + " -> " + FormatValue(value) +
                        (raised ? "  topped up by plugin" : "  written by plugin"));
 }
@@ -104,6 +113,7 @@ void GameWorld::Boost(double seconds, float drain) {
         return;
     }
     state.current = std::max(0.0f, state.current - drain);
+    history_.boostpack.points.push_back({seconds, state.current});
     timeline_.Event(seconds, "boostpack  " + FormatValue(state.current) + "/" + FormatShort(state.maximum) +
                                  (state.current > 0.0f ? " (boosting)" : " (empty)"));
 }
@@ -116,6 +126,7 @@ void GameWorld::Jump(double seconds, float cost) {
     OwnerState& state = ships_[currentShip_]->state;
     if (state.current >= cost) {
         state.current -= cost;
+        history_.ship.points.push_back({seconds, state.current});
         timeline_.Event(seconds, state.label + "  " + FormatValue(state.current) + "/" +
                                      FormatShort(state.maximum) + " (jump)");
     } else {
@@ -128,6 +139,30 @@ void GameWorld::SwitchShip(double seconds) {
     const std::lock_guard guard(lock_);
     currentShip_ = (currentShip_ + 1) % ships_.size();
     timeline_.Event(seconds, "switched to " + ShipLabel());
+    history_.ship.points.push_back({seconds, ships_[currentShip_]->state.current});
+}
+
+void GameWorld::EditSettings(double seconds, const SettingsEdit& edit) {
+    const std::lock_guard guard(lock_);
+    const bool done = ReplaceSettingsFile(edit.from);
+    const std::string what = edit.from.empty() ? "removed" : "saved with the content of " + edit.from;
+    timeline_.Event(seconds, "settings file " + what + (done ? "" : " - failed"));
+    history_.thresholds.push_back({seconds, ReadThresholds()});
+}
+
+FuelTrack* GameWorld::TrackOf(const OwnerState& state) {
+    if (&state == &player_.state) {
+        return &history_.boostpack;
+    }
+    if (!options_.noShip && &state == &ships_[currentShip_]->state) {
+        return &history_.ship;
+    }
+    return nullptr;
+}
+
+FuelHistory GameWorld::History() {
+    const std::lock_guard guard(lock_);
+    return history_;
 }
 
 std::string GameWorld::ShipLabel() const {
@@ -149,6 +184,11 @@ void GameWorld::PrintStart() {
     for (const auto& ship : ships_) {
         show(ship->state);
     }
+    history_.boostpack.points.push_back({0.0, player_.state.current});
+    if (!options_.noShip) {
+        history_.ship.points.push_back({0.0, ships_[currentShip_]->state.current});
+    }
+    history_.thresholds.push_back({0.0, ReadThresholds()});
     timeline_.Event(0.0, "current ship: " + ShipLabel());
 }
 

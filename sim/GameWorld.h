@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FuelChart.h"
 #include "GameObjects.h"
 #include "Options.h"
 #include "Timeline.h"
@@ -48,9 +49,12 @@ public:
     void Boost(double seconds, float drain);
     void Jump(double seconds, float cost);
     void SwitchShip(double seconds);
+    void EditSettings(double seconds, const SettingsEdit& edit);
     void PrintStart();
 
     void PrintSummary();
+    // Everything that happened to the boostpack and the current ship so far, for the picture of the run.
+    FuelHistory History();
 
 private:
     struct Body {
@@ -62,6 +66,8 @@ private:
     // Whether the owner and record belong together; reports the first mismatch per owner.
     bool Expected(ValueOwner* owner, const GameRecord* record, const char* operation);
     std::string ShipLabel() const;
+    // The track a value owner's changes go to: the player's, the current ship's, or none for another ship.
+    FuelTrack* TrackOf(const OwnerState& state);
 
     const GameOptions options_;
     const Timeline& timeline_;
@@ -72,6 +78,7 @@ private:
     Body player_;
     std::vector<std::unique_ptr<Body>> ships_;
     std::size_t currentShip_ = 0;
+    FuelHistory history_;
 
     unsigned lookups_ = 0;
     unsigned nullLookups_ = 0;

@@ -15,7 +15,8 @@ host:  --no-messaging --no-trampoline --no-menu --interface-version=N --messagin
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
        --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
-other: --platform=steam|gamepass|both|none --keep-addresslib --quiet --print-log --help)";
+       --edit-settings=MS:FILE (at MS the settings file gets FILE's content; no FILE: it is removed)
+other: --platform=steam|gamepass|both|none --keep-addresslib --quiet --print-log --chart=FILE.svg --help)";
 
 namespace {
 
@@ -82,6 +83,19 @@ std::optional<std::vector<std::uint32_t>> ParseList(std::string_view text) {
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     }
     return values;
+}
+
+std::optional<SettingsEdit> ParseSettingsEdit(std::string_view text) {
+    const auto colon = text.find(':');
+    const auto atMs = ParseUnsigned(text.substr(0, colon));
+    if (colon == std::string_view::npos || !atMs) {
+        return std::nullopt;
+    }
+    return SettingsEdit{*atMs, std::string(text.substr(colon + 1))};
+}
+
+std::optional<std::string> ParseFileName(std::string_view text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
 std::optional<Platform> ParsePlatform(std::string_view text) {
@@ -157,7 +171,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         {"--jump-cost", Into(game.jumpCost, ParseFloat)},
         {"--boost", Into(game.boost, ParseFuel)},
         {"--ship-fuel", Into(game.shipFuel, ParseFuel)},
+        {"--edit-settings", Into(game.settingsEdit, ParseSettingsEdit)},
         {"--platform", Into(options.platform, ParsePlatform)},
+        {"--chart", Into(options.chartFile, ParseFileName)},
     };
 
     for (const std::string& argument : arguments) {

@@ -32,6 +32,13 @@ struct FuelValue {
     float maximum;
 };
 
+// A player saving the settings file while the game runs: at the given game time its content is replaced by
+// that of another file, or the file is removed when no file is named.
+struct SettingsEdit {
+    std::uint32_t atMs = 0;
+    std::string from;
+};
+
 // How the simulated game plays.
 struct GameOptions {
     std::uint32_t loadAfter = 3;
@@ -47,6 +54,7 @@ struct GameOptions {
     FuelValue boost{100.0f, 100.0f};
     FuelValue shipFuel{2.0f, 2.0f};
     bool noDrain = false;
+    std::optional<SettingsEdit> settingsEdit;
 };
 
 struct SimOptions {
@@ -56,6 +64,8 @@ struct SimOptions {
     bool keepAddressLibrary = false;
     bool quiet = false;
     bool printLog = false;
+    // Where to write the picture of both fuels over time (SVG); empty for none.
+    std::string chartFile;
     bool help = false;
 };
 

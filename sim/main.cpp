@@ -3,6 +3,7 @@
 
 #include "AddressLibraryWriter.h"
 #include "Console.h"
+#include "FuelChart.h"
 #include "GameFunctions.h"
 #include "GamePlay.h"
 #include "GameVersion.h"
@@ -82,6 +83,11 @@ int main(int argc, char** argv) {
 
     world->PrintSummary();
     PluginHooks::PrintWorkers();
+    if (!options.chartFile.empty()) {
+        const bool written = WriteFuelChart(options.chartFile, world->History(),
+                                            static_cast<double>(options.game.durationMs) / 1000.0);
+        console::Line((written ? "chart: wrote " : "chart: failed to write ") + options.chartFile);
+    }
     if (options.printLog) {
         for (const auto& plugin : plugins) {
             PrintPluginLog(plugin.name);

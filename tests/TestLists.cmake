@@ -30,6 +30,7 @@ set(unit_tests
     "${everthrust_tests_dir}/unit/ModuleTest.cpp"
     "${everthrust_tests_dir}/unit/PluginBinaryTest.cpp"
     "${everthrust_tests_dir}/unit/SettingsTest.cpp"
+    "${everthrust_tests_dir}/unit/SettingsWatcherTest.cpp"
     "${everthrust_tests_dir}/unit/SharedTableLockTest.cpp"
     "${everthrust_tests_dir}/unit/TrampolineTest.cpp"
 )
@@ -41,4 +42,5 @@ set(log_tests
 set(e2e_tests
     "${everthrust_tests_dir}/e2e/FuelKeeperTest.cpp"
     "${everthrust_tests_dir}/e2e/PluginLoadTest.cpp"
+    "${everthrust_tests_dir}/e2e/SettingsEditTest.cpp"
 )

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Shows Everthrust at work: the real plugin DLL inside the simulated game. The player boosts and the ship
-# jumps, both fuels fall, and the plugin tops them up; then the plugin's own log is printed.
+# jumps, both fuels fall, and the plugin tops them up; then the plugin's own log is printed. The run also
+# draws build/demo-game/fuel.svg: both fuels over time, the thresholds and every refill.
 #
-#   tools/demo.sh [--seconds N] [--ini FILE]
+#   tools/demo.sh [--seconds N] [--ini FILE] [--save-picture]
+#
+# --save-picture copies the picture to docs/demo-fuel.svg, the one the README shows (regenerate it with
+# tools/demo.sh --save-picture).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds=4
 ini="$root/src/main/Everthrust.ini"
+save_picture=false
 while (($#)); do
     case "$1" in
         --seconds) seconds="$2"; shift 2 ;;
         --ini) ini="$(realpath "$2")"; shift 2 ;;
-        -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --save-picture) save_picture=true; shift ;;
+        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -42,4 +48,9 @@ INTRO
 
 cd "$game"
 WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all \
-    wine StarfieldSim.exe --duration-ms=$((seconds * 1000)) --print-log
+    wine StarfieldSim.exe --duration-ms=$((seconds * 1000)) --chart=fuel.svg --print-log
+echo "Picture of the run: $game/fuel.svg"
+if $save_picture; then
+    cp "$game/fuel.svg" "$root/docs/demo-fuel.svg"
+    echo "Copied to $root/docs/demo-fuel.svg"
+fi

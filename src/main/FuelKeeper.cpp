@@ -5,6 +5,7 @@
 #include "SFSE/Logger.h"
 #include "SFSE/Windows/Process.h"
 #include "Settings.h"
+#include "SettingsWatcher.h"
 
 namespace EVTProcess {
 namespace {
@@ -12,8 +13,10 @@ namespace {
 using SFSE::log::emit;
 using SFSE::log::Level;
 
-// A negative pause is taken as none: the worker goes on, only yielding between passes.
+// A negative pause is taken as none: the worker goes on, only yielding between passes. An edited settings
+// file is taken up here, between two of this worker's passes.
 void Pause() {
+    EVTSettings::WatchSettings();
     const std::int32_t milliseconds = EVTSettings::sleepTime;
     SFSE::windows::pause_thread(milliseconds > 0 ? static_cast<std::uint32_t>(milliseconds) : 0);
 }

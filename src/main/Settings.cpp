@@ -6,11 +6,11 @@
 
 namespace EVTSettings {
 
-std::int32_t sleepTime = 50;
-bool boostpackEnabled = true;
-float boostpackLowValue = 25.0f;
-bool spaceshipEnabled = true;
-float spaceshipLowValue = 1.0f;
+std::atomic<std::int32_t> sleepTime = 50;
+std::atomic<bool> boostpackEnabled = true;
+std::atomic<float> boostpackLowValue = 25.0f;
+std::atomic<bool> spaceshipEnabled = true;
+std::atomic<float> spaceshipLowValue = 1.0f;
 
 namespace {
 
@@ -54,7 +54,11 @@ void LoadSettings() {
         emit(Level::info, "Config read error, all settings set to default");
         return;
     }
-    const IniMap ini = ParseIni(*bytes);
+    ApplySettingsFile(*bytes);
+}
+
+void ApplySettingsFile(std::string_view bytes) {
+    const IniMap ini = ParseIni(bytes);
     sleepTime = ConfigInt(ini, "General", "iSleepTime", 50);
     boostpackEnabled = ConfigBool(ini, "Boostpack", "bEnabled", true);
     boostpackLowValue = ConfigFloat(ini, "Boostpack", "fLowValue", 25.0f);

@@ -2,22 +2,27 @@
 
 #include "IniReader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
 namespace EVTSettings {
 
-// Written once by LoadSettings while the plugin loads, before the worker exists; only read afterwards.
-extern std::int32_t sleepTime;
-extern bool boostpackEnabled;
-extern float boostpackLowValue;
-extern bool spaceshipEnabled;
-extern float spaceshipLowValue;
+// Written by LoadSettings while the plugin loads, and again by a worker when the file changed while other
+// workers read them: atomic, so each read sees a whole value.
+extern std::atomic<std::int32_t> sleepTime;
+extern std::atomic<bool> boostpackEnabled;
+extern std::atomic<float> boostpackLowValue;
+extern std::atomic<bool> spaceshipEnabled;
+extern std::atomic<float> spaceshipLowValue;
 
 inline constexpr std::wstring_view kSettingsFile = L"Data\\SFSE\\Plugins\\Everthrust.ini";
 
 // Reads the settings file and logs every outcome; whatever is missing or does not convert keeps its default.
 void LoadSettings();
+
+// Reads the five settings from the file's bytes and stores them, logging exactly as LoadSettings does.
+void ApplySettingsFile(std::string_view bytes);
 
 bool ConfigBool(const IniMap& ini, std::string_view section, std::string_view key, bool fallback);
 std::int32_t ConfigInt(const IniMap& ini, std::string_view section, std::string_view key,

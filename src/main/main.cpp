@@ -5,6 +5,7 @@
 #include "SFSE/PluginVersionData.h"
 #include "SFSE/Trampoline.h"
 #include "Settings.h"
+#include "SettingsWatcher.h"
 
 #include <cstring>
 #include <string_view>
@@ -26,6 +27,7 @@ bool Load(const SFSE::LoadInterface* loadInterface) {
     emit(Level::info, "{} version {} is loading into Starfield {}", pluginName, pluginVersion, gameVersion);
 
     SFSE::ReserveTrampoline(256, true);
+    EVTSettings::StartWatchingSettings();
     EVTSettings::LoadSettings();
 
     const SFSE::MessagingInterface* messaging = SFSE::StoredMessagingInterface();

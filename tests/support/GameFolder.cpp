@@ -13,11 +13,20 @@ const std::filesystem::path& kBinaries = everthrust::test::BuildOutputFolder();
 } // namespace
 
 GameFolder::GameFolder() {
+    copyGame();
+    std::filesystem::create_directories(plugins());
+    std::filesystem::copy_file(kBinaries / "Everthrust.dll", plugins() / "Everthrust.dll");
+}
+
+GameFolder::GameFolder(const std::filesystem::path& unpackedArchive) {
+    copyGame();
+    std::filesystem::copy(unpackedArchive, path(), std::filesystem::copy_options::recursive);
+}
+
+void GameFolder::copyGame() const {
     for (const char* file : {"StarfieldSim.exe", "steam_api64.dll", "Xcurl.dll"}) {
         std::filesystem::copy_file(kBinaries / file, path() / file);
     }
-    std::filesystem::create_directories(plugins());
-    std::filesystem::copy_file(kBinaries / "Everthrust.dll", plugins() / "Everthrust.dll");
 }
 
 void GameFolder::writeSettings(std::string_view ini) const {

@@ -15,6 +15,8 @@ namespace everthrust::test {
 class GameFolder {
 public:
     GameFolder();
+    // The game with a mod installed from an unpacked archive: its folders are copied into the game folder.
+    explicit GameFolder(const std::filesystem::path& unpackedArchive);
 
     const std::filesystem::path& path() const { return folder_.path(); }
     std::filesystem::path plugins() const { return path() / "Data" / "SFSE" / "Plugins"; }
@@ -26,6 +28,8 @@ public:
     ChildResult run(const std::vector<std::wstring>& arguments) const;
 
 private:
+    void copyGame() const;
+
     TempFolder folder_;
 };
 

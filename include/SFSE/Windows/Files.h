@@ -36,7 +36,14 @@ struct PathProbe {
 // found", "bad network path" and "invalid name"; any other failure comes back as an error.
 PathProbe probe_path(const std::wstring& path) noexcept;
 
-// The file's last-write time in the system's 100-nanosecond units; no value when it cannot be read.
-std::optional<std::uint64_t> last_write_time(const std::wstring& path) noexcept;
+// What tells one version of a file from the next.
+struct FileStamp {
+    std::uint64_t last_write = 0; // in the system's 100-nanosecond units
+    std::uint64_t size = 0;
+};
+
+// A regular file's stamp; no value for a folder or when it cannot be read. Takes a terminated name and
+// allocates nothing, so it may be asked often.
+std::optional<FileStamp> file_stamp(const wchar_t* path) noexcept;
 
 } // namespace SFSE::windows

@@ -46,12 +46,15 @@ PathProbe probe_path(const std::wstring& path) noexcept {
     }
 }
 
-std::optional<std::uint64_t> last_write_time(const std::wstring& path) noexcept {
+std::optional<FileStamp> file_stamp(const wchar_t* path) noexcept {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return std::nullopt;
     }
-    return (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    const auto wide = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
+    return FileStamp{wide(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime),
+                     wide(data.nFileSizeHigh, data.nFileSizeLow)};
 }
 
 } // namespace SFSE::windows

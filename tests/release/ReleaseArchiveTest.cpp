@@ -1,0 +1,99 @@
+// The archive players install, as the test fixture unpacked it: its layout, its settings file, and a game run
+// from a fresh folder with the archive installed.
+
+#include "GameFolder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using everthrust::test::Contains;
+using everthrust::test::GameFolder;
+using everthrust::test::PluginLogMessages;
+using everthrust::test::ReadWholeFile;
+using Lines = std::vector<std::string>;
+
+// The test command hands over the folder the fixture unpacked the archive into.
+const std::filesystem::path kUnpacked = [] {
+    const char* folder = std::getenv("EVERTHRUST_UNPACKED_ARCHIVE");
+    return std::filesystem::path(folder != nullptr ? folder : "");
+}();
+
+Lines FilesBelow(const std::filesystem::path& folder) {
+    Lines files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            files.push_back(entry.path().lexically_relative(folder).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Joined(const Lines& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST(ReleaseArchive, HoldsThePluginAndItsSettingsUnderDataSFSEPluginsAndNothingElse) {
+    EXPECT_EQ(FilesBelow(kUnpacked),
+              (Lines{"Data/SFSE/Plugins/Everthrust.dll", "Data/SFSE/Plugins/Everthrust.ini"}));
+}
+
+// A comment after a value would become part of the value, so each key is explained on the line above it.
+TEST(ReleaseArchive, TheSettingsFileExplainsEachKeyAndItsDefaultOnTheLineAbove) {
+    std::istringstream file(ReadWholeFile(kUnpacked / "Data" / "SFSE" / "Plugins" / "Everthrust.ini"));
+    std::string previous;
+    int keys = 0;
+    for (std::string line; std::getline(file, line); previous = line) {
+        ASSERT_TRUE(line.empty() || line.back() == '\r') << "not a CR LF line: " << line;
+        if (!line.empty()) {
+            line.pop_back();
+        }
+        const auto equals = line.find('=');
+        if (line.empty() || line[0] == ';' || line[0] == '[' || equals == std::string::npos) {
+            continue;
+        }
+        ++keys;
+        const std::string value = line.substr(line.find_first_not_of(' ', equals + 1));
+        EXPECT_EQ(line.find(';'), std::string::npos) << line;
+        EXPECT_EQ(previous.rfind("; ", 0), 0u) << "no comment above " << line;
+        EXPECT_TRUE(Contains(previous, "Default: " + value + ".")) << previous;
+    }
+    EXPECT_EQ(keys, 5);
+}
+
+TEST(ReleaseArchive, AGameRunFromTheInstalledArchiveLogsTheDefaultsAndNoFailure) {
+    GameFolder game(kUnpacked);
+    const auto run = game.run({L"--duration-ms=1500", L"--quiet"});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+
+    const Lines expected = {
+        "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0",
+        "[I] Int value [General]iSleepTime is 50",
+        "[I] Bool value [Boostpack]bEnabled is true",
+        "[I] Float value [Boostpack]fLowValue is 25",
+        "[I] Bool value [Spaceship]bEnabled is true",
+        "[I] Float value [Spaceship]fLowValue is 1",
+        "[I] Message listener registered",
+        "[I] Records 147489 and 6277 found, data loaded",
+    };
+    const Lines lines = PluginLogMessages();
+    ASSERT_EQ(lines.size(), expected.size() + 1) << Joined(lines);
+    EXPECT_EQ(Lines(lines.begin(), lines.end() - 1), expected);
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(\[I\] Critical pointers found, Player = \d+, )"
+                                                          R"(BFuel = \d+, SFuel = \d+)")))
+        << lines.back();
+    EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(refills boostpack=[1-9])"))) << run.output;
+}
+
+} // namespace
