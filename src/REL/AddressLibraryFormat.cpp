@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string>
 
 namespace REL::database {
@@ -57,6 +59,157 @@ std::uint64_t decode_value(ByteSource& source, unsigned code, std::uint64_t base
 constexpr std::uint8_t reserved_bit = 0x08;
 constexpr std::uint8_t scale_flag = 0x80;
 
+// The longest entry: a type byte and two 8-byte operands. While this many bytes are left, every operand
+// can be loaded as 8 bytes without a check of its own.
+constexpr std::size_t longest_entry = 17;
+
+std::uint64_t load_u64(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, bytes, sizeof(value));
+    } else {
+        value = 0;
+        for (std::size_t i = sizeof(value); i-- > 0;) {
+            value = (value << 8) | bytes[i];
+        }
+    }
+    return value;
+}
+
+// decode_value's eight codes as data, so that an operand is decoded without a branch on its code:
+// value = (base & keep_base) + (operand, negated where asked) + plus.
+struct ValueCode {
+    std::uint64_t operand_mask;
+    std::uint64_t keep_base;
+    std::uint64_t negate;
+    std::uint64_t plus;
+    std::size_t width;
+};
+
+constexpr std::uint64_t all = ~std::uint64_t{0};
+constexpr std::array<ValueCode, 8> value_codes{{
+    {all, 0, 0, 0, 8},         // absolute, 8 bytes
+    {0, all, 0, 1, 0},         // base + 1
+    {0xFF, all, 0, 0, 1},      // base + 1 byte
+    {0xFF, all, all, 0, 1},    // base - 1 byte
+    {0xFFFF, all, 0, 0, 2},    // base + 2 bytes
+    {0xFFFF, all, all, 0, 2},  // base - 2 bytes
+    {0xFFFF, 0, 0, 0, 2},      // absolute, 2 bytes
+    {0xFFFF'FFFF, 0, 0, 0, 4}, // absolute, 4 bytes
+}};
+
+// Needs 8 readable bytes at `cursor`, whatever the code's own width; moves the cursor past the operand.
+inline std::uint64_t decode_in_memory(const std::uint8_t*& cursor, unsigned code, std::uint64_t base) {
+    const ValueCode& c = value_codes[code];
+    const std::uint64_t operand = load_u64(cursor) & c.operand_mask;
+    cursor += c.width;
+    return (base & c.keep_base) + ((operand ^ c.negate) - c.negate) + c.plus;
+}
+
+// How a scaled entry's offset base is divided and its result multiplied by the pointer size, chosen once
+// per file. Every real file has a pointer size of 8, a power of two: shifts, picked without a branch.
+struct ShiftScale {
+    unsigned shift;
+    void check(bool, std::size_t) const {}
+    std::uint64_t base(std::uint64_t previous, bool scaled) const { return previous >> (scaled ? shift : 0); }
+    std::uint64_t apply(std::uint64_t value, bool scaled) const { return value << (scaled ? shift : 0); }
+};
+
+struct DivideScale {
+    std::uint64_t pointer_size;
+    void check(bool, std::size_t) const {}
+    std::uint64_t base(std::uint64_t previous, bool scaled) const {
+        return scaled ? previous / pointer_size : previous;
+    }
+    std::uint64_t apply(std::uint64_t value, bool scaled) const {
+        return scaled ? value * pointer_size : value;
+    }
+};
+
+// Pointer size 0: only unscaled entries can be decoded.
+struct NoScale {
+    void check(bool scaled, std::size_t index) const {
+        if (scaled) {
+            throw zero_pointer_size(index);
+        }
+    }
+    std::uint64_t base(std::uint64_t previous, bool) const { return previous; }
+    std::uint64_t apply(std::uint64_t value, bool) const { return value; }
+};
+
+// The previous identifier and offset, carried from one entry to the next.
+struct Running {
+    std::uint64_t id = 0;
+    std::uint64_t offset = 0;
+};
+
+// Decodes entries from memory while a whole longest entry is left, writing them from table[index] on.
+// Returns the bytes used; index and running then stand at the first entry not decoded.
+template <class Scale>
+std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entry_t> table,
+                             std::size_t& index, Running& running, const Scale& scale) {
+    if (bytes.size() < longest_entry) {
+        return 0;
+    }
+    const std::uint8_t* const begin = bytes.data();
+    const std::uint8_t* const last_start = begin + (bytes.size() - longest_entry);
+    const std::uint8_t* cursor = begin;
+    entry_t* const out = table.data();
+    const std::size_t count = table.size();
+    std::uint64_t id = running.id;
+    std::uint64_t offset = running.offset;
+    std::size_t i = index;
+    for (; i < count && cursor <= last_start; ++i) {
+        const std::uint8_t type = *cursor++;
+        if ((type & reserved_bit) != 0) {
+            throw unhandled_type(type, i);
+        }
+        const bool scaled = (type & scale_flag) != 0;
+        scale.check(scaled, i);
+        id = decode_in_memory(cursor, type & 0x07u, id);
+        offset =
+            scale.apply(decode_in_memory(cursor, (type >> 4) & 0x07u, scale.base(offset, scaled)), scaled);
+        out[i] = entry_t{id, offset};
+    }
+    index = i;
+    running = Running{id, offset};
+    return static_cast<std::size_t>(cursor - begin);
+}
+
+// The same decoding with an exact, checked read per field, for the last bytes of the data: a file that
+// ends early fails at the entry it ends in.
+template <class Scale>
+void unpack_checked(ByteSource& source, std::span<entry_t> table, std::size_t& index, Running& running,
+                    const Scale& scale) {
+    for (; index < table.size(); ++index) {
+        const auto type = static_cast<std::uint8_t>(read_unsigned<1>(source));
+        if ((type & reserved_bit) != 0) {
+            throw unhandled_type(type, index);
+        }
+        const bool scaled = (type & scale_flag) != 0;
+        scale.check(scaled, index);
+        const std::uint64_t id = decode_value(source, type & 0x07u, running.id);
+        const std::uint64_t offset = scale.apply(
+            decode_value(source, (type >> 4) & 0x07u, scale.base(running.offset, scaled)), scaled);
+        table[index] = entry_t{id, offset};
+        running = Running{id, offset};
+    }
+}
+
+template <class Scale> void unpack_with(ByteSource& source, std::span<entry_t> table, const Scale& scale) {
+    Running running;
+    std::size_t index = 0;
+    while (index < table.size()) {
+        const std::size_t used =
+            unpack_in_memory(source.buffered(longest_entry), table, index, running, scale);
+        if (used == 0) {
+            break;
+        }
+        source.skip(used);
+    }
+    unpack_checked(source, table, index, running, scale);
+}
+
 } // namespace
 
 unsupported_format::unsupported_format(std::uint32_t format)
@@ -99,30 +252,13 @@ void header_t::read(ByteSource& source) {
 }
 
 void unpack_entries(ByteSource& source, const header_t& header, std::span<entry_t> table) {
-    const std::uint64_t pointer_size = header.pointer_size;
-    std::uint64_t previous_id = 0;
-    std::uint64_t previous_offset = 0;
-
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        const auto type = static_cast<std::uint8_t>(read_unsigned<1>(source));
-        if ((type & reserved_bit) != 0) {
-            throw unhandled_type(type, index);
-        }
-        const bool scaled = (type & scale_flag) != 0;
-        if (scaled && pointer_size == 0) {
-            throw zero_pointer_size(index);
-        }
-
-        const std::uint64_t id = decode_value(source, type & 0x07u, previous_id);
-        const std::uint64_t offset_base = scaled ? previous_offset / pointer_size : previous_offset;
-        std::uint64_t offset = decode_value(source, (type >> 4) & 0x07u, offset_base);
-        if (scaled) {
-            offset *= pointer_size;
-        }
-
-        table[index] = entry_t{id, offset};
-        previous_id = id;
-        previous_offset = offset;
+    const std::uint32_t pointer_size = header.pointer_size;
+    if (pointer_size == 0) {
+        unpack_with(source, table, NoScale{});
+    } else if (std::has_single_bit(pointer_size)) {
+        unpack_with(source, table, ShiftScale{static_cast<unsigned>(std::countr_zero(pointer_size))});
+    } else {
+        unpack_with(source, table, DivideScale{pointer_size});
     }
 }
 

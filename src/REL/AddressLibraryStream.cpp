@@ -4,62 +4,31 @@
 #include "WindowsInclude.h"
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
+#include <string>
 
 namespace REL::database {
 
 istream_t::istream_t(const std::wstring& filename)
     : file_(CreateFileW(filename.c_str(), GENERIC_READ,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)),
-      buffer_(std::make_unique<std::uint8_t[]>(buffer_size)) {
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {
     // Without backup semantics a folder does not open, so it lands here too.
     if (!file_) {
         SFSE::report_fatal("failed to open address library file");
     }
 }
 
-istream_t::istream_t(istream_t&& other) noexcept
-    : file_(std::move(other.file_)), buffer_(std::move(other.buffer_)),
-      position_(std::exchange(other.position_, 0)), filled_(std::exchange(other.filled_, 0)) {}
-
-istream_t& istream_t::operator=(istream_t&& other) noexcept {
-    if (this != &other) {
-        file_ = std::move(other.file_);
-        buffer_ = std::move(other.buffer_);
-        position_ = std::exchange(other.position_, 0);
-        filled_ = std::exchange(other.filled_, 0);
-    }
-    return *this;
-}
-
-bool istream_t::fill() {
+std::size_t istream_t::fetch(std::uint8_t* destination, std::size_t count) {
     if (!file_) {
         throw stream_failure("the address library stream is not open");
     }
+    const auto asked = static_cast<DWORD>(std::min<std::size_t>(count, MAXDWORD));
     DWORD read = 0;
-    if (!ReadFile(file_.get(), buffer_.get(), static_cast<DWORD>(buffer_size), &read, nullptr)) {
+    if (!ReadFile(file_.get(), destination, asked, &read, nullptr)) {
         throw stream_failure("reading the address library file failed with error " +
                              std::to_string(GetLastError()));
     }
-    position_ = 0;
-    filled_ = read;
-    return read != 0;
-}
-
-void istream_t::read(void* destination, std::size_t count) {
-    auto* out = static_cast<std::uint8_t*>(destination);
-    while (count != 0) {
-        if (position_ == filled_ && !fill()) {
-            throw stream_failure("the address library file ends early");
-        }
-        const std::size_t chunk = std::min(count, filled_ - position_);
-        std::memcpy(out, buffer_.get() + position_, chunk);
-        position_ += chunk;
-        out += chunk;
-        count -= chunk;
-    }
+    return read;
 }
 
 } // namespace REL::database
