@@ -77,42 +77,54 @@ std::uint64_t load_u64(const std::uint8_t* bytes) {
 }
 
 // decode_value's eight codes as data, so that an operand is decoded without a branch on its code:
-// value = (base & keep_base) + (operand, negated where asked) + plus.
+// value = (base & keep_base) + ((operand & operand_mask) ^ flip) - minus. Flipping and subtracting all ones
+// negates the operand; subtracting all ones from nothing adds one.
 struct ValueCode {
     std::uint64_t operand_mask;
     std::uint64_t keep_base;
-    std::uint64_t negate;
-    std::uint64_t plus;
-    std::size_t width;
+    std::uint64_t flip;
+    std::uint64_t minus;
 };
 
 constexpr std::uint64_t all = ~std::uint64_t{0};
 constexpr std::array<ValueCode, 8> value_codes{{
-    {all, 0, 0, 0, 8},         // absolute, 8 bytes
-    {0, all, 0, 1, 0},         // base + 1
-    {0xFF, all, 0, 0, 1},      // base + 1 byte
-    {0xFF, all, all, 0, 1},    // base - 1 byte
-    {0xFFFF, all, 0, 0, 2},    // base + 2 bytes
-    {0xFFFF, all, all, 0, 2},  // base - 2 bytes
-    {0xFFFF, 0, 0, 0, 2},      // absolute, 2 bytes
-    {0xFFFF'FFFF, 0, 0, 0, 4}, // absolute, 4 bytes
+    {all, 0, 0, 0},          // absolute, 8 bytes
+    {0, all, 0, all},        // base + 1
+    {0xFF, all, 0, 0},       // base + 1 byte
+    {0xFF, all, all, all},   // base - 1 byte
+    {0xFFFF, all, 0, 0},     // base + 2 bytes
+    {0xFFFF, all, all, all}, // base - 2 bytes
+    {0xFFFF, 0, 0, 0},       // absolute, 2 bytes
+    {0xFFFF'FFFF, 0, 0, 0},  // absolute, 4 bytes
 }};
+constexpr std::array<std::uint8_t, 8> operand_widths{8, 0, 1, 1, 2, 2, 2, 4};
 
-// Needs 8 readable bytes at `cursor`, whatever the code's own width; moves the cursor past the operand.
-inline std::uint64_t decode_in_memory(const std::uint8_t*& cursor, unsigned code, std::uint64_t base) {
-    const ValueCode& c = value_codes[code];
-    const std::uint64_t operand = load_u64(cursor) & c.operand_mask;
-    cursor += c.width;
-    return (base & c.keep_base) + ((operand ^ c.negate) - c.negate) + c.plus;
+// The value an operand code gives; needs 8 readable bytes at `operand`, whatever the code's own width.
+inline std::uint64_t decode_in_memory(const std::uint8_t* operand, const ValueCode& code,
+                                      std::uint64_t base) {
+    return (base & code.keep_base) + ((load_u64(operand) & code.operand_mask) ^ code.flip) - code.minus;
 }
+
+// The whole length of an entry by its type byte. Looked up in one step, so the next entry's position waits
+// for one load rather than for the two operand widths in turn.
+constexpr std::array<std::uint8_t, 256> entry_lengths = [] {
+    std::array<std::uint8_t, 256> lengths{};
+    for (std::size_t type = 0; type < lengths.size(); ++type) {
+        lengths[type] =
+            static_cast<std::uint8_t>(1 + operand_widths[type & 0x07u] + operand_widths[(type >> 4) & 0x07u]);
+    }
+    return lengths;
+}();
 
 // How a scaled entry's offset base is divided and its result multiplied by the pointer size, chosen once
 // per file. Every real file has a pointer size of 8, a power of two: shifts, picked without a branch.
 struct ShiftScale {
     unsigned shift;
     void check(bool, std::size_t) const {}
-    std::uint64_t base(std::uint64_t previous, bool scaled) const { return previous >> (scaled ? shift : 0); }
-    std::uint64_t apply(std::uint64_t value, bool scaled) const { return value << (scaled ? shift : 0); }
+    // A mask rather than a choice, so that no branch follows the scale flag, which real files mix freely.
+    unsigned amount(bool scaled) const { return shift & (0u - static_cast<unsigned>(scaled)); }
+    std::uint64_t base(std::uint64_t previous, bool scaled) const { return previous >> amount(scaled); }
+    std::uint64_t apply(std::uint64_t value, bool scaled) const { return value << amount(scaled); }
 };
 
 struct DivideScale {
@@ -137,10 +149,12 @@ struct NoScale {
     std::uint64_t apply(std::uint64_t value, bool) const { return value; }
 };
 
-// The previous identifier and offset, carried from one entry to the next.
+// The previous identifier and offset, carried from one entry to the next, and whether the identifiers have
+// come in ascending order so far.
 struct Running {
     std::uint64_t id = 0;
     std::uint64_t offset = 0;
+    bool ascending = true;
 };
 
 // Decodes entries from memory while a whole longest entry is left, writing them from table[index] on.
@@ -158,21 +172,27 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     const std::size_t count = table.size();
     std::uint64_t id = running.id;
     std::uint64_t offset = running.offset;
+    std::uint64_t descents = 0;
     std::size_t i = index;
     for (; i < count && cursor <= last_start; ++i) {
-        const std::uint8_t type = *cursor++;
+        const std::uint8_t type = *cursor;
         if ((type & reserved_bit) != 0) {
             throw unhandled_type(type, i);
         }
         const bool scaled = (type & scale_flag) != 0;
         scale.check(scaled, i);
-        id = decode_in_memory(cursor, type & 0x07u, id);
-        offset =
-            scale.apply(decode_in_memory(cursor, (type >> 4) & 0x07u, scale.base(offset, scaled)), scaled);
+        const unsigned id_code = type & 0x07u;
+        const std::uint64_t next_id = decode_in_memory(cursor + 1, value_codes[id_code], id);
+        offset = scale.apply(decode_in_memory(cursor + 1 + operand_widths[id_code],
+                                              value_codes[(type >> 4) & 0x07u], scale.base(offset, scaled)),
+                             scaled);
+        descents += next_id < id;
+        id = next_id;
         out[i] = entry_t{id, offset};
+        cursor += entry_lengths[type];
     }
     index = i;
-    running = Running{id, offset};
+    running = Running{id, offset, running.ascending && descents == 0};
     return static_cast<std::size_t>(cursor - begin);
 }
 
@@ -192,11 +212,11 @@ void unpack_checked(ByteSource& source, std::span<entry_t> table, std::size_t& i
         const std::uint64_t offset = scale.apply(
             decode_value(source, (type >> 4) & 0x07u, scale.base(running.offset, scaled)), scaled);
         table[index] = entry_t{id, offset};
-        running = Running{id, offset};
+        running = Running{id, offset, running.ascending && !(id < running.id)};
     }
 }
 
-template <class Scale> void unpack_with(ByteSource& source, std::span<entry_t> table, const Scale& scale) {
+template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> table, const Scale& scale) {
     Running running;
     std::size_t index = 0;
     while (index < table.size()) {
@@ -208,6 +228,7 @@ template <class Scale> void unpack_with(ByteSource& source, std::span<entry_t> t
         source.skip(used);
     }
     unpack_checked(source, table, index, running, scale);
+    return running.ascending;
 }
 
 } // namespace
@@ -251,15 +272,15 @@ void header_t::read(ByteSource& source) {
                            static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3]));
 }
 
-void unpack_entries(ByteSource& source, const header_t& header, std::span<entry_t> table) {
+bool unpack_entries(ByteSource& source, const header_t& header, std::span<entry_t> table) {
     const std::uint32_t pointer_size = header.pointer_size;
     if (pointer_size == 0) {
-        unpack_with(source, table, NoScale{});
-    } else if (std::has_single_bit(pointer_size)) {
-        unpack_with(source, table, ShiftScale{static_cast<unsigned>(std::countr_zero(pointer_size))});
-    } else {
-        unpack_with(source, table, DivideScale{pointer_size});
+        return unpack_with(source, table, NoScale{});
     }
+    if (std::has_single_bit(pointer_size)) {
+        return unpack_with(source, table, ShiftScale{static_cast<unsigned>(std::countr_zero(pointer_size))});
+    }
+    return unpack_with(source, table, DivideScale{pointer_size});
 }
 
 void sort_table(std::span<entry_t> table) {

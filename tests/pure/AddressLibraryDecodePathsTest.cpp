@@ -83,6 +83,7 @@ struct Outcome {
     std::vector<entry_t> table;
     std::string error; // the exception's type and entry, empty when decoding succeeded
     std::size_t decoded = 0;
+    bool ascending = false;
 };
 
 template <class Source> Outcome DecodeWith(Source& source) {
@@ -91,7 +92,7 @@ template <class Source> Outcome DecodeWith(Source& source) {
     header.read(source);
     outcome.table.assign(header.address_count, entry_t{~0ull, ~0ull});
     try {
-        REL::database::unpack_entries(source, header, outcome.table);
+        outcome.ascending = REL::database::unpack_entries(source, header, outcome.table);
         outcome.decoded = outcome.table.size();
     } catch (const REL::database::unhandled_type& error) {
         outcome.error = "unhandled type at " + std::to_string(error.entry_index());
@@ -129,6 +130,11 @@ void ExpectSameDecoding(const Bytes& bytes, const std::string& what) {
         << what;
     if (expected.error.empty()) {
         EXPECT_EQ(memory.remaining(), checked.remaining()) << what;
+        const bool in_order = std::is_sorted(expected.table.begin(), expected.table.end(),
+                                             [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
+        EXPECT_EQ(expected.ascending, in_order) << what;
+        EXPECT_EQ(fast.ascending, in_order) << what;
+        EXPECT_EQ(trickled.ascending, in_order) << what;
     }
 }
 
@@ -140,6 +146,20 @@ TEST(AddressLibraryDecodePaths, EveryCodeDecodesAlikeForEveryKindOfPointerSize) 
                                "pointer size " + std::to_string(pointer_size) + ", " + std::to_string(count) +
                                    " entries");
         }
+    }
+}
+
+TEST(AddressLibraryDecodePaths, OrderIsReportedWhereverTheOneDescentLies) {
+    // The entry whose id falls below its predecessor's (100: none); the last ones are read checked.
+    for (const std::size_t descent : {100u, 2u, 3u, 50u, 98u, 99u}) {
+        Encoder encoder{EncoderHeader{}};
+        for (std::size_t i = 0; i < 100; ++i) {
+            // Equal neighbours count as in order; large steps make long entries, so most are read in memory.
+            const std::uint64_t step = 0x1'0000'0000ull;
+            const std::uint64_t id = i == descent ? (i / 2 - 1) * step - 1 : (i / 2) * step;
+            encoder.add(id, 0x1000 + i * 0x10000);
+        }
+        ExpectSameDecoding(encoder.bytes(), "descent at " + std::to_string(descent));
     }
 }
 
