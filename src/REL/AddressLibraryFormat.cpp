@@ -231,6 +231,71 @@ template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> t
     return running.ascending;
 }
 
+constexpr auto by_id = [](const entry_t& left, const entry_t& right) { return left.id < right.id; };
+
+void insertion_sort(std::span<entry_t> table) {
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const entry_t entry = table[i];
+        std::size_t j = i;
+        for (; j > 0 && entry.id < table[j - 1].id; --j) {
+            table[j] = table[j - 1];
+        }
+        table[j] = entry;
+    }
+}
+
+// Sorts by id in place with a most-significant-digit radix sort (American flag sort): each level swaps every
+// record straight into its bucket by the highest bits in which the part's ids differ, then sorts each bucket
+// the same way, down to small parts sorted by insertion. Comparison sorts spend most of their time on
+// mispredicted branches over a shuffled table; this does not. The extra memory is the buckets' bounds on the
+// stack: each level takes 8 bits or more of the ids' range, so there are at most 8 levels.
+template <unsigned Bits> void radix_sort(std::span<entry_t> table) {
+    constexpr std::size_t small_part = 48;
+    if (table.size() <= small_part) {
+        insertion_sort(table);
+        return;
+    }
+    const auto [lowest, highest] = std::minmax_element(table.begin(), table.end(), by_id);
+    const std::uint64_t low = lowest->id;
+    const auto width = static_cast<unsigned>(std::bit_width(highest->id - low));
+    if (width == 0) {
+        return; // one id throughout
+    }
+    const unsigned shift = width > Bits ? width - Bits : 0;
+    const auto bucket_of = [low, shift](const entry_t& entry) {
+        return static_cast<std::size_t>((entry.id - low) >> shift);
+    };
+
+    constexpr std::size_t bucket_count = std::size_t{1} << Bits;
+    std::array<std::size_t, bucket_count + 1> bounds{};
+    for (const entry_t& entry : table) {
+        ++bounds[bucket_of(entry) + 1];
+    }
+    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+        bounds[bucket + 1] += bounds[bucket];
+    }
+    // Each record is swapped straight into the next free place of its bucket until the bucket is full.
+    std::array<std::size_t, bucket_count> next;
+    std::copy_n(bounds.begin(), bucket_count, next.begin());
+    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+        while (next[bucket] < bounds[bucket + 1]) {
+            entry_t& slot = table[next[bucket]];
+            const std::size_t home = bucket_of(slot);
+            if (home == bucket) {
+                ++next[bucket];
+            } else {
+                std::swap(slot, table[next[home]++]);
+            }
+        }
+    }
+    if (shift == 0) {
+        return; // every bucket holds one id
+    }
+    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+        radix_sort<8>(table.subspan(bounds[bucket], bounds[bucket + 1] - bounds[bucket]));
+    }
+}
+
 } // namespace
 
 unsupported_format::unsupported_format(std::uint32_t format)
@@ -284,10 +349,9 @@ bool unpack_entries(ByteSource& source, const header_t& header, std::span<entry_
 }
 
 void sort_table(std::span<entry_t> table) {
-    const auto by_id = [](const entry_t& left, const entry_t& right) { return left.id < right.id; };
     // Files are normally stored in id order already; checking first turns the common case into one pass.
     if (!std::is_sorted(table.begin(), table.end(), by_id)) {
-        std::sort(table.begin(), table.end(), by_id);
+        radix_sort<11>(table);
     }
 }
 

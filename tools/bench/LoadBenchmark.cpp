@@ -99,7 +99,7 @@ double Floor(const Library& library, std::unique_ptr<FreshMapping>& keep) {
         library.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) {
-        Fail("cannot open the file");
+        Fail("cannot open " + std::filesystem::path(library.path).string());
     }
     const std::size_t capacity = REL::database::BufferedByteSource::default_capacity;
     const auto buffer = std::make_unique<std::uint8_t[]>(capacity);
