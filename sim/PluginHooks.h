@@ -12,11 +12,14 @@ namespace sim {
 // plugin's workers can be listed with their exit codes at the end.
 class PluginHooks {
 public:
-    // Hooks the plugin's imports and prints which of the two it has.
-    void Install(void* module, const std::string& pluginFile);
+    // Hooks the plugin's imports and prints which of the two it has; with `countAllocations`, also its
+    // allocation imports (see WorkerAllocations.h), silently.
+    void Install(void* module, const std::string& pluginFile, bool countAllocations = false);
 
-    // One line per worker the plugins started: "worker N: exited with code C" or "worker N: running".
-    static void PrintWorkers();
+    // One line per worker the plugins started: "worker N: exited with code C" or "worker N: running"; with
+    // `timings`, a second line with the thread's CPU time so far, and a last line with the workers' passes
+    // and the allocations made between their first and their latest pass.
+    static void PrintWorkers(bool timings = false);
 
 private:
     std::vector<ImportHook> hooks_;

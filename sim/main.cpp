@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     game::Play(*world, options.game, *timeline);
 
     world->PrintSummary();
-    PluginHooks::PrintWorkers();
+    PluginHooks::PrintWorkers(options.host.timings);
     if (options.printLog) {
         for (const auto& plugin : plugins) {
             PrintPluginLog(plugin.name);

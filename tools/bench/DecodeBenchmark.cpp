@@ -188,6 +188,9 @@ void SortOnly(benchmark::State& state, const Shape* shape) {
 // Keeps the median of every benchmark (or its one result without repetitions), in milliseconds.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text, so the output can be kept in a file as it is.
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
