@@ -3,6 +3,7 @@
 // the file, then fill a table of the same size in untouched memory). Prints the ratio of the medians at the
 // end; run with repetitions, see tools/bench.sh.
 
+#include "Checksum.h"
 #include "FreshPages.h"
 #include "LibraryShapes.h"
 #include "PosixFileSource.h"
@@ -57,6 +58,7 @@ void operator delete[](void* block, std::size_t) noexcept {
 namespace {
 
 using everthrust::bench::Bytes;
+using everthrust::bench::Checksum;
 using everthrust::bench::FreshPages;
 using REL::database::entry_t;
 
@@ -67,33 +69,11 @@ struct Shape {
     std::uint32_t count = 0;
 };
 
-std::uint32_t CountOf(const Bytes& bytes) {
-    REL::database::MemoryByteSource source(bytes);
-    REL::database::header_t header;
-    header.read(source);
-    return header.address_count;
-}
-
 std::string WriteTemporary(const std::string& name, const Bytes& bytes) {
     const auto path = std::filesystem::temp_directory_path() / ("everthrust-bench-" + name + ".bin");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
-}
-
-// What the loader cannot avoid: every input byte read once, every table byte written once.
-std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t size) {
-    std::uint64_t sum = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        sum ^= word;
-    }
-    for (; i < size; ++i) {
-        sum ^= bytes[i];
-    }
-    return sum;
 }
 
 void FillTable(const FreshPages& pages, std::uint32_t count, std::uint64_t value) {
@@ -166,11 +146,7 @@ void DecodeFromFile(benchmark::State& state, const Shape* shape) {
 
 // std::sort alone on the decoded table, in untouched memory like the loader's (the copy is not timed).
 void SortOnly(benchmark::State& state, const Shape* shape) {
-    std::vector<entry_t> decoded(shape->count);
-    REL::database::MemoryByteSource source(shape->bytes);
-    REL::database::header_t header;
-    header.read(source);
-    REL::database::unpack_entries(source, header, decoded);
+    const std::vector<entry_t> decoded = everthrust::bench::DecodedTable(shape->bytes);
     for (auto _ : state) {
         state.PauseTiming();
         auto pages = std::make_unique<FreshPages>(decoded.size() * sizeof(entry_t));
@@ -248,7 +224,7 @@ int main(int argc, char** argv) {
     }
     shapes.push_back({"synthetic", everthrust::bench::SyntheticLibrary(2'000'000, 1'714), {}, 0});
     for (Shape& shape : shapes) {
-        shape.count = CountOf(shape.bytes);
+        shape.count = everthrust::bench::EntryCount(shape.bytes);
         shape.path = WriteTemporary(shape.name, shape.bytes);
     }
 

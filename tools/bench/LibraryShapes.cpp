@@ -70,6 +70,22 @@ std::uint64_t NextOffset(unsigned code, std::uint64_t base, std::mt19937_64& ran
 
 } // namespace
 
+std::uint32_t EntryCount(const Bytes& bytes) {
+    REL::database::MemoryByteSource source(bytes);
+    REL::database::header_t header;
+    header.read(source);
+    return header.address_count;
+}
+
+std::vector<entry_t> DecodedTable(const Bytes& bytes) {
+    REL::database::MemoryByteSource source(bytes);
+    REL::database::header_t header;
+    header.read(source);
+    std::vector<entry_t> table(header.address_count);
+    REL::database::unpack_entries(source, header, table);
+    return table;
+}
+
 Bytes RealLibrary() {
     return test::ReadBytes(test::RealDataFile("versionlib-1-14-74-0.bin"));
 }
@@ -103,11 +119,7 @@ Bytes ShuffledRealLibrary(std::uint64_t seed) {
     if (real.empty()) {
         return {};
     }
-    REL::database::MemoryByteSource source(real);
-    REL::database::header_t header;
-    header.read(source);
-    std::vector<entry_t> table(header.address_count);
-    REL::database::unpack_entries(source, header, table);
+    std::vector<entry_t> table = DecodedTable(real);
     std::shuffle(table.begin(), table.end(), std::mt19937_64(seed));
 
     Encoder encoder(Header());

@@ -6,10 +6,10 @@
 //
 // everthrust_load_benchmark.exe [--rounds=N]
 
+#include "Checksum.h"
 #include "LibraryShapes.h"
 #include "REL/AddressLibraryFormat.h"
 #include "REL/BufferedByteSource.h"
-#include "REL/ByteSource.h"
 #include "REL/IDDatabase.h"
 #include "REL/MappedView.h"
 #include "REL/UniqueHandle.h"
@@ -20,10 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +30,7 @@
 namespace {
 
 using everthrust::bench::Bytes;
+using everthrust::bench::Checksum;
 using REL::database::entry_t;
 using REL::detail::MappedView;
 using REL::detail::UniqueHandle;
@@ -69,20 +68,6 @@ struct FreshMapping {
         }
     }
 };
-
-std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t size) {
-    std::uint64_t sum = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        sum ^= word;
-    }
-    for (; i < size; ++i) {
-        sum ^= bytes[i];
-    }
-    return sum;
-}
 
 struct Library {
     std::string name;
@@ -164,20 +149,8 @@ void PrintRatio(const char* what, double load, double floor, double target) {
 
 Library Prepare(const std::string& name, Bytes bytes, std::wstring path) {
     Library library{name, std::move(path), std::move(bytes)};
-    REL::database::MemoryByteSource source(library.bytes);
-    REL::database::header_t header;
-    header.read(source);
-    library.count = header.address_count;
+    library.count = everthrust::bench::EntryCount(library.bytes);
     return library;
-}
-
-std::vector<entry_t> Decoded(const Bytes& bytes) {
-    REL::database::MemoryByteSource source(bytes);
-    REL::database::header_t header;
-    header.read(source);
-    std::vector<entry_t> table(header.address_count);
-    REL::database::unpack_entries(source, header, table);
-    return table;
 }
 
 } // namespace
@@ -208,7 +181,7 @@ int main(int argc, char** argv) {
         .write(reinterpret_cast<const char*>(shuffled_bytes.data()),
                static_cast<std::streamsize>(shuffled_bytes.size()));
     const Library shuffled = Prepare("shuffled", std::move(shuffled_bytes), shuffled_path.wstring());
-    const std::vector<entry_t> shuffled_table = Decoded(shuffled.bytes);
+    const std::vector<entry_t> shuffled_table = everthrust::bench::DecodedTable(shuffled.bytes);
 
     Series floor_real{"floor/real", {}};
     Series load_real{"load/real", {}};
