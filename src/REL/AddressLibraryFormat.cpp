@@ -121,7 +121,7 @@ constexpr std::array<std::uint8_t, 256> entry_lengths = [] {
 struct ShiftScale {
     unsigned shift;
     void check(bool, std::size_t) const {}
-    // A mask rather than a choice, so that no branch follows the scale flag, which real files mix freely.
+    // A mask rather than a choice, so that no branch follows the scale flag, which may change at any entry.
     unsigned amount(bool scaled) const { return shift & (0u - static_cast<unsigned>(scaled)); }
     std::uint64_t base(std::uint64_t previous, bool scaled) const { return previous >> amount(scaled); }
     std::uint64_t apply(std::uint64_t value, bool scaled) const { return value << amount(scaled); }
