@@ -21,6 +21,7 @@ everthrust_layer(everthrust_pure PRIVATE_FOLDER src/main SOURCES
     src/REL/AddressLibraryFileName.cpp
     src/REL/AddressLibraryFormat.cpp
     src/REL/AddressLibraryNames.cpp
+    src/REL/BufferedByteSource.cpp
     src/REL/ByteSource.cpp
     src/REL/IdentifierSearch.cpp
     src/REL/ModuleSections.cpp

@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "WindowsInclude.h"
+#include "WorkerAllocations.h"
 
 namespace sim::game {
 
@@ -48,6 +49,7 @@ GameRecord* RecordLookup(std::uint32_t id) {
 }
 
 GameObject* CurrentShipQuery(GameObject* actor, bool flag) {
+    worker_allocations::NotePass();
     return world->CurrentShip(actor, flag);
 }
 

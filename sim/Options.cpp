@@ -11,7 +11,7 @@ namespace sim {
 const char* const usageText = R"(StarfieldSim.exe [options]   (run in the game folder)
 host:  --no-messaging --no-trampoline --no-menu --interface-version=N --messaging-version=N
        --refuse-listener --null-load-interface --pool-null --messages=LIST (default 0, empty: none)
-       --dump-record --game-version=A.B.C.D
+       --dump-record --game-version=A.B.C.D --timings
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
        --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
@@ -143,6 +143,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         {"--null-load-interface", &host.nullLoadInterface},
         {"--pool-null", &host.poolNull},
         {"--dump-record", &host.dumpRecord},
+        {"--timings", &host.timings},
         {"--null-player", &game.nullPlayer},
         {"--no-ship", &game.noShip},
         {"--no-drain", &game.noDrain},

@@ -23,6 +23,8 @@ struct HostOptions {
     bool poolNull = false;
     std::vector<std::uint32_t> messages{0};
     bool dumpRecord = false;
+    // Prints how long each SFSEPlugin_Load call took and, at the end, each worker's CPU time.
+    bool timings = false;
     // Replaces the version word of the load interface only; the executable's resource keeps the real one.
     std::optional<REL::Version> gameVersion;
 };

@@ -4,6 +4,7 @@
 #include "SFSE/TextConversion.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
+#include "WorkerAllocations.h"
 
 #include <atomic>
 #include <mutex>
@@ -56,6 +57,7 @@ HANDLE WINAPI RecordedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackS
         DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &duplicate, 0, FALSE,
                         DUPLICATE_SAME_ACCESS);
         worker.handle = SFSE::windows::UniqueHandle(duplicate);
+        worker_allocations::AddWorker(GetThreadId(thread));
     }
     registry.workers.push_back(std::move(worker));
     console::Line(
@@ -88,7 +90,7 @@ template <class Function> void* AsAddress(Function* function) {
 
 } // namespace
 
-void PluginHooks::Install(void* module, const std::string& pluginFile) {
+void PluginHooks::Install(void* module, const std::string& pluginFile, bool countAllocations) {
     std::string found;
     const struct {
         const char* library;
@@ -107,9 +109,12 @@ void PluginHooks::Install(void* module, const std::string& pluginFile) {
         }
     }
     console::Line("plugin " + pluginFile + ": hooked " + (found.empty() ? std::string("nothing") : found));
+    if (countAllocations) {
+        worker_allocations::Install(module, hooks_);
+    }
 }
 
-void PluginHooks::PrintWorkers() {
+void PluginHooks::PrintWorkers(bool timings) {
     WorkerRegistry& registry = Workers();
     const std::lock_guard guard(registry.lock);
     std::size_t number = 0;
@@ -123,6 +128,25 @@ void PluginHooks::PrintWorkers() {
         } else {
             console::Line(Format("worker %zu: exited with code %lu", number, code));
         }
+        FILETIME created, exited, kernel, user;
+        if (timings && worker.handle &&
+            GetThreadTimes(worker.handle.get(), &created, &exited, &kernel, &user)) {
+            const auto ms = [](const FILETIME& time) {
+                return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
+                                           time.dwLowDateTime) /
+                       1e4;
+            };
+            console::Line(Format("worker %zu: cpu time %.3f ms (user %.3f, kernel %.3f)", number,
+                                 ms(user) + ms(kernel), ms(user), ms(kernel)));
+        }
+    }
+    if (timings) {
+        const auto seen = worker_allocations::Seen();
+        console::Line(
+            Format("workers: %llu passes; %llu allocations in all, %llu between the first pass and the "
+                   "latest",
+                   static_cast<unsigned long long>(seen.passes), static_cast<unsigned long long>(seen.total),
+                   static_cast<unsigned long long>(seen.allocations)));
     }
     console::Line(Format("named mappings created by plugins: %d", createdMappings.load()));
 }

@@ -13,12 +13,15 @@ namespace sim {
 // plugins create, which shows whether they share one address library table.
 class PluginHooks {
 public:
-    // Hooks the plugin's imports and prints which of the two it has.
-    void Install(void* module, const std::string& pluginFile);
+    // Hooks the plugin's imports and prints which of the two it has; with `countAllocations`, also its
+    // allocation imports (see WorkerAllocations.h), silently.
+    void Install(void* module, const std::string& pluginFile, bool countAllocations = false);
 
-    // One line per worker the plugins started, "worker N: exited with code C" or "worker N: running", then
-    // "named mappings created by plugins: N".
-    static void PrintWorkers();
+    // One line per worker the plugins started: "worker N: exited with code C" or "worker N: running"; with
+    // `timings`, a second line with the thread's CPU time so far, and a line with the workers' passes and the
+    // allocations made between their first and their latest pass; last, "named mappings created by plugins:
+    // N".
+    static void PrintWorkers(bool timings = false);
 
 private:
     std::vector<ImportHook> hooks_;

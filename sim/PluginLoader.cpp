@@ -32,6 +32,14 @@ std::vector<std::filesystem::path> PluginFiles(const std::filesystem::path& fold
     return files;
 }
 
+double Milliseconds() {
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * 1e3 / static_cast<double>(frequency.QuadPart);
+}
+
 template <class Function> Function Export(HMODULE module, const char* name) {
     // The detour through void(*)() keeps the cast from FARPROC free of function-type warnings.
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
@@ -54,7 +62,7 @@ std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host&
             console::Line(Format("plugin %s: load failed (error %lu)", file.c_str(), GetLastError()));
             continue;
         }
-        hooks.Install(module, file);
+        hooks.Install(module, file, options.timings);
 
         const auto* record =
             reinterpret_cast<const PluginVersionRecord*>(GetProcAddress(module, "SFSEPlugin_Version"));
@@ -75,8 +83,13 @@ std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host&
         const PluginHandle handle = nextHandle++;
         console::Line(Format("plugin %s: handle %u, calling SFSEPlugin_Load", file.c_str(), handle));
         host.BeginPluginLoad(handle);
+        const double started = Milliseconds();
         const bool result = load(options.nullLoadInterface ? nullptr : host.loadInterface());
+        const double took = Milliseconds() - started;
         console::Line("plugin " + file + ": SFSEPlugin_Load -> " + (result ? "true" : "false"));
+        if (options.timings) {
+            console::Line(Format("plugin %s: SFSEPlugin_Load took %.3f ms", file.c_str(), took));
+        }
         host.EndPluginLoad();
         loaded.push_back({file, RecordName(*record)});
     }

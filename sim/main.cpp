@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     game::Play(*world, options.game, *timeline);
 
     world->PrintSummary();
-    PluginHooks::PrintWorkers();
+    PluginHooks::PrintWorkers(options.host.timings);
     if (!options.chartFile.empty()) {
         const bool written = WriteFuelChart(options.chartFile, world->History(),
                                             static_cast<double>(options.game.durationMs) / 1000.0);

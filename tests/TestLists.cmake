@@ -3,11 +3,13 @@
 set(everthrust_tests_dir "${CMAKE_CURRENT_LIST_DIR}")
 
 set(pure_tests
+    "${everthrust_tests_dir}/pure/AddressLibraryDecodePathsTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibraryEncoderTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibraryFileNameRuleTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibraryFormatTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibraryNamesTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibraryRealDataTest.cpp"
+    "${everthrust_tests_dir}/pure/AddressLibrarySortTest.cpp"
     "${everthrust_tests_dir}/pure/IniReaderTest.cpp"
     "${everthrust_tests_dir}/pure/ModuleSectionsTest.cpp"
     "${everthrust_tests_dir}/pure/ProductVersionTextTest.cpp"
@@ -44,3 +46,13 @@ set(e2e_tests
     "${everthrust_tests_dir}/e2e/PluginLoadTest.cpp"
     "${everthrust_tests_dir}/e2e/SettingsEditTest.cpp"
 )
+
+# A test file that no list names would never run: say so rather than leave it out.
+foreach(folder pure unit log e2e)
+    file(GLOB present RELATIVE "${everthrust_tests_dir}" "${everthrust_tests_dir}/${folder}/*.cpp")
+    foreach(file IN LISTS present)
+        if(NOT "${everthrust_tests_dir}/${file}" IN_LIST ${folder}_tests)
+            message(FATAL_ERROR "tests/${file} is in no list of tests/TestLists.cmake")
+        endif()
+    endforeach()
+endforeach()

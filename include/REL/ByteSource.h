@@ -24,6 +24,15 @@ public:
 
     // Delivers exactly `count` bytes to `destination` or throws stream_failure.
     virtual void read(void* destination, std::size_t count) = 0;
+
+    // The bytes already in memory from the current position on, at least `wanted` of them (as far as the
+    // source holds that many at once) unless the data ends first. A bulk reader decodes straight from them
+    // and then skips what it used; it falls back to read() near the end. A source without memory of its own
+    // hands out none, so every byte goes through read().
+    virtual std::span<const std::uint8_t> buffered(std::size_t wanted);
+
+    // Moves past `count` bytes of the span the last buffered() call returned.
+    virtual void skip(std::size_t count);
 };
 
 // Reads from bytes already in memory; used by tests, fuzzers and benchmarks.
@@ -32,6 +41,8 @@ public:
     explicit MemoryByteSource(std::span<const std::uint8_t> bytes) noexcept : bytes_(bytes) {}
 
     void read(void* destination, std::size_t count) override;
+    std::span<const std::uint8_t> buffered(std::size_t wanted) override;
+    void skip(std::size_t count) override;
 
     std::size_t position() const noexcept { return position_; }
     std::size_t remaining() const noexcept { return bytes_.size() - position_; }

@@ -43,6 +43,7 @@ public:
     std::int32_t platform() const noexcept { return platform_; }
 
 private:
+    // Decodes the entries into the table and sorts it by identifier; true when done (failures throw).
     bool unpack_file(database::istream_t& in, const database::header_t& header);
 
     // Gives back the mapping and forgets the table that lay in it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string>
 
 namespace REL::database {
@@ -57,6 +59,243 @@ std::uint64_t decode_value(ByteSource& source, unsigned code, std::uint64_t base
 constexpr std::uint8_t reserved_bit = 0x08;
 constexpr std::uint8_t scale_flag = 0x80;
 
+// The longest entry: a type byte and two 8-byte operands. While this many bytes are left, every operand
+// can be loaded as 8 bytes without a check of its own.
+constexpr std::size_t longest_entry = 17;
+
+std::uint64_t load_u64(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, bytes, sizeof(value));
+    } else {
+        value = 0;
+        for (std::size_t i = sizeof(value); i-- > 0;) {
+            value = (value << 8) | bytes[i];
+        }
+    }
+    return value;
+}
+
+// decode_value's eight codes as data, so that an operand is decoded without a branch on its code:
+// value = (base & keep_base) + ((operand & operand_mask) ^ flip) - minus. Flipping and subtracting all ones
+// negates the operand; subtracting all ones from nothing adds one.
+struct ValueCode {
+    std::uint64_t operand_mask;
+    std::uint64_t keep_base;
+    std::uint64_t flip;
+    std::uint64_t minus;
+};
+
+constexpr std::uint64_t all = ~std::uint64_t{0};
+constexpr std::array<ValueCode, 8> value_codes{{
+    {all, 0, 0, 0},          // absolute, 8 bytes
+    {0, all, 0, all},        // base + 1
+    {0xFF, all, 0, 0},       // base + 1 byte
+    {0xFF, all, all, all},   // base - 1 byte
+    {0xFFFF, all, 0, 0},     // base + 2 bytes
+    {0xFFFF, all, all, all}, // base - 2 bytes
+    {0xFFFF, 0, 0, 0},       // absolute, 2 bytes
+    {0xFFFF'FFFF, 0, 0, 0},  // absolute, 4 bytes
+}};
+constexpr std::array<std::uint8_t, 8> operand_widths{8, 0, 1, 1, 2, 2, 2, 4};
+
+// The value an operand code gives; needs 8 readable bytes at `operand`, whatever the code's own width.
+inline std::uint64_t decode_in_memory(const std::uint8_t* operand, const ValueCode& code,
+                                      std::uint64_t base) {
+    return (base & code.keep_base) + ((load_u64(operand) & code.operand_mask) ^ code.flip) - code.minus;
+}
+
+// The whole length of an entry by its type byte. Looked up in one step, so the next entry's position waits
+// for one load rather than for the two operand widths in turn.
+constexpr std::array<std::uint8_t, 256> entry_lengths = [] {
+    std::array<std::uint8_t, 256> lengths{};
+    for (std::size_t type = 0; type < lengths.size(); ++type) {
+        lengths[type] =
+            static_cast<std::uint8_t>(1 + operand_widths[type & 0x07u] + operand_widths[(type >> 4) & 0x07u]);
+    }
+    return lengths;
+}();
+
+// How a scaled entry's offset base is divided and its result multiplied by the pointer size, chosen once
+// per file. Every real file has a pointer size of 8, a power of two: shifts, picked without a branch.
+struct ShiftScale {
+    unsigned shift;
+    void check(bool, std::size_t) const {}
+    // A mask rather than a choice, so that no branch follows the scale flag, which may change at any entry.
+    unsigned amount(bool scaled) const { return shift & (0u - static_cast<unsigned>(scaled)); }
+    std::uint64_t base(std::uint64_t previous, bool scaled) const { return previous >> amount(scaled); }
+    std::uint64_t apply(std::uint64_t value, bool scaled) const { return value << amount(scaled); }
+};
+
+struct DivideScale {
+    std::uint64_t pointer_size;
+    void check(bool, std::size_t) const {}
+    std::uint64_t base(std::uint64_t previous, bool scaled) const {
+        return scaled ? previous / pointer_size : previous;
+    }
+    std::uint64_t apply(std::uint64_t value, bool scaled) const {
+        return scaled ? value * pointer_size : value;
+    }
+};
+
+// Pointer size 0: only unscaled entries can be decoded.
+struct NoScale {
+    void check(bool scaled, std::size_t index) const {
+        if (scaled) {
+            throw zero_pointer_size(index);
+        }
+    }
+    std::uint64_t base(std::uint64_t previous, bool) const { return previous; }
+    std::uint64_t apply(std::uint64_t value, bool) const { return value; }
+};
+
+// The previous identifier and offset, carried from one entry to the next, and whether the identifiers have
+// come in ascending order so far.
+struct Running {
+    std::uint64_t id = 0;
+    std::uint64_t offset = 0;
+    bool ascending = true;
+};
+
+// Decodes entries from memory while a whole longest entry is left, writing them from table[index] on.
+// Returns the bytes used; index and running then stand at the first entry not decoded.
+template <class Scale>
+std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entry_t> table,
+                             std::size_t& index, Running& running, const Scale& scale) {
+    if (bytes.size() < longest_entry) {
+        return 0;
+    }
+    const std::uint8_t* const begin = bytes.data();
+    const std::uint8_t* const last_start = begin + (bytes.size() - longest_entry);
+    const std::uint8_t* cursor = begin;
+    entry_t* const out = table.data();
+    const std::size_t count = table.size();
+    std::uint64_t id = running.id;
+    std::uint64_t offset = running.offset;
+    std::uint64_t descents = 0;
+    std::size_t i = index;
+    for (; i < count && cursor <= last_start; ++i) {
+        const std::uint8_t type = *cursor;
+        if ((type & reserved_bit) != 0) {
+            throw unhandled_type(type, i);
+        }
+        const bool scaled = (type & scale_flag) != 0;
+        scale.check(scaled, i);
+        const unsigned id_code = type & 0x07u;
+        const std::uint64_t next_id = decode_in_memory(cursor + 1, value_codes[id_code], id);
+        offset = scale.apply(decode_in_memory(cursor + 1 + operand_widths[id_code],
+                                              value_codes[(type >> 4) & 0x07u], scale.base(offset, scaled)),
+                             scaled);
+        descents += next_id < id;
+        id = next_id;
+        out[i] = entry_t{id, offset};
+        cursor += entry_lengths[type];
+    }
+    index = i;
+    running = Running{id, offset, running.ascending && descents == 0};
+    return static_cast<std::size_t>(cursor - begin);
+}
+
+// The same decoding with an exact, checked read per field, for the last bytes of the data: a file that
+// ends early fails at the entry it ends in.
+template <class Scale>
+void unpack_checked(ByteSource& source, std::span<entry_t> table, std::size_t& index, Running& running,
+                    const Scale& scale) {
+    for (; index < table.size(); ++index) {
+        const auto type = static_cast<std::uint8_t>(read_unsigned<1>(source));
+        if ((type & reserved_bit) != 0) {
+            throw unhandled_type(type, index);
+        }
+        const bool scaled = (type & scale_flag) != 0;
+        scale.check(scaled, index);
+        const std::uint64_t id = decode_value(source, type & 0x07u, running.id);
+        const std::uint64_t offset = scale.apply(
+            decode_value(source, (type >> 4) & 0x07u, scale.base(running.offset, scaled)), scaled);
+        table[index] = entry_t{id, offset};
+        running = Running{id, offset, running.ascending && !(id < running.id)};
+    }
+}
+
+template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> table, const Scale& scale) {
+    Running running;
+    std::size_t index = 0;
+    while (index < table.size()) {
+        const std::size_t used =
+            unpack_in_memory(source.buffered(longest_entry), table, index, running, scale);
+        if (used == 0) {
+            break;
+        }
+        source.skip(used);
+    }
+    unpack_checked(source, table, index, running, scale);
+    return running.ascending;
+}
+
+constexpr auto by_id = [](const entry_t& left, const entry_t& right) { return left.id < right.id; };
+
+void insertion_sort(std::span<entry_t> table) {
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const entry_t entry = table[i];
+        std::size_t j = i;
+        for (; j > 0 && entry.id < table[j - 1].id; --j) {
+            table[j] = table[j - 1];
+        }
+        table[j] = entry;
+    }
+}
+
+// Sorts by id in place with a most-significant-digit radix sort (American flag sort): each level swaps every
+// record straight into its bucket by the highest bits in which the part's ids differ, then sorts each bucket
+// the same way, down to small parts sorted by insertion. Comparison sorts spend most of their time on
+// mispredicted branches over a shuffled table; this does not. The extra memory is the buckets' bounds on the
+// stack: each level takes 8 bits or more of the ids' range, so there are at most 8 levels.
+template <unsigned Bits> void radix_sort(std::span<entry_t> table) {
+    constexpr std::size_t small_part = 48;
+    if (table.size() <= small_part) {
+        insertion_sort(table);
+        return;
+    }
+    const auto [lowest, highest] = std::minmax_element(table.begin(), table.end(), by_id);
+    const std::uint64_t low = lowest->id;
+    const auto width = static_cast<unsigned>(std::bit_width(highest->id - low));
+    if (width == 0) {
+        return; // one id throughout
+    }
+    const unsigned shift = width > Bits ? width - Bits : 0;
+    const auto bucket_of = [low, shift](const entry_t& entry) {
+        return static_cast<std::size_t>((entry.id - low) >> shift);
+    };
+
+    constexpr std::size_t bucket_count = std::size_t{1} << Bits;
+    std::array<std::size_t, bucket_count + 1> bounds{};
+    for (const entry_t& entry : table) {
+        ++bounds[bucket_of(entry) + 1];
+    }
+    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+        bounds[bucket + 1] += bounds[bucket];
+    }
+    // Each record is swapped straight into the next free place of its bucket until the bucket is full.
+    std::array<std::size_t, bucket_count> next;
+    std::copy_n(bounds.begin(), bucket_count, next.begin());
+    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+        while (next[bucket] < bounds[bucket + 1]) {
+            entry_t& slot = table[next[bucket]];
+            const std::size_t home = bucket_of(slot);
+            if (home == bucket) {
+                ++next[bucket];
+            } else {
+                std::swap(slot, table[next[home]++]);
+            }
+        }
+    }
+    if (shift == 0) {
+        return; // every bucket holds one id
+    }
+    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+        radix_sort<8>(table.subspan(bounds[bucket], bounds[bucket + 1] - bounds[bucket]));
+    }
+}
+
 } // namespace
 
 unsupported_format::unsupported_format(std::uint32_t format)
@@ -99,39 +338,21 @@ void header_t::read(ByteSource& source) {
                            static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3]));
 }
 
-void unpack_entries(ByteSource& source, const header_t& header, std::span<entry_t> table) {
-    const std::uint64_t pointer_size = header.pointer_size;
-    std::uint64_t previous_id = 0;
-    std::uint64_t previous_offset = 0;
-
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        const auto type = static_cast<std::uint8_t>(read_unsigned<1>(source));
-        if ((type & reserved_bit) != 0) {
-            throw unhandled_type(type, index);
-        }
-        const bool scaled = (type & scale_flag) != 0;
-        if (scaled && pointer_size == 0) {
-            throw zero_pointer_size(index);
-        }
-
-        const std::uint64_t id = decode_value(source, type & 0x07u, previous_id);
-        const std::uint64_t offset_base = scaled ? previous_offset / pointer_size : previous_offset;
-        std::uint64_t offset = decode_value(source, (type >> 4) & 0x07u, offset_base);
-        if (scaled) {
-            offset *= pointer_size;
-        }
-
-        table[index] = entry_t{id, offset};
-        previous_id = id;
-        previous_offset = offset;
+bool unpack_entries(ByteSource& source, const header_t& header, std::span<entry_t> table) {
+    const std::uint32_t pointer_size = header.pointer_size;
+    if (pointer_size == 0) {
+        return unpack_with(source, table, NoScale{});
     }
+    if (std::has_single_bit(pointer_size)) {
+        return unpack_with(source, table, ShiftScale{static_cast<unsigned>(std::countr_zero(pointer_size))});
+    }
+    return unpack_with(source, table, DivideScale{pointer_size});
 }
 
 void sort_table(std::span<entry_t> table) {
-    const auto by_id = [](const entry_t& left, const entry_t& right) { return left.id < right.id; };
     // Files are normally stored in id order already; checking first turns the common case into one pass.
     if (!std::is_sorted(table.begin(), table.end(), by_id)) {
-        std::sort(table.begin(), table.end(), by_id);
+        radix_sort<11>(table);
     }
 }
 

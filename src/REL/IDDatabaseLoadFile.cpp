@@ -86,7 +86,6 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version)
         }
         create_mapping(*name, size);
         unpack_file(in, header);
-        database::sort_table(table_);
     } catch (const database::stream_failure&) {
         SFSE::report_fatal(ShortFileMessage(filename, version, platform_));
     } catch (const database::decode_error& error) {
@@ -95,7 +94,11 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version)
 }
 
 bool IDDatabase::unpack_file(database::istream_t& in, const database::header_t& header) {
-    database::unpack_entries(in, header, table_);
+    // The decoder sees whether the identifiers came in order, as in every real file, so that sorting such a
+    // table costs no pass over it.
+    if (!database::unpack_entries(in, header, table_)) {
+        database::sort_table(table_);
+    }
     return true;
 }
 

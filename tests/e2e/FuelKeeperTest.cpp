@@ -173,4 +173,22 @@ TEST(FuelKeeper, AMissingAddressLibraryIsFatalOnTheWorkersFirstLookup) {
     EXPECT_TRUE(Contains(run.output, "versionlib-1-14-74-0.bin")) << run.output;
 }
 
+TEST(FuelKeeper, APassAllocatesNothing) {
+    GameFolder game;
+    // Short pauses and a draining game: many passes, some of them with refills.
+    game.writeSettings("[General]\niSleepTime = 1\n");
+    const auto run =
+        game.run({L"--load-after=0", L"--duration-ms=500", L"--tick-ms=20", L"--timings", L"--quiet"});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(
+        run.output, counts, std::regex(R"(workers: (\d+) passes; (\d+) allocations in all, (\d+) between)")))
+        << run.output;
+    EXPECT_GE(std::stoul(counts[1].str()), 20u) << run.output;
+    // Loading the address library and logging allocate, so the count is seen to work.
+    EXPECT_GT(std::stoul(counts[2].str()), 0u) << run.output;
+    EXPECT_EQ(counts[3].str(), "0") << run.output;
+    EXPECT_FALSE(Contains(run.output, "refills boostpack=0 ship=0")) << run.output;
+}
+
 } // namespace

@@ -11,16 +11,13 @@
 // The real address library files players install, for tests and benchmarks. Pure: builds natively too.
 namespace everthrust::test {
 
-// $EVERTHRUST_REALDATA when set, else the folder the build was given; empty when neither is known.
+// $EVERTHRUST_REALDATA, which CTest and the benchmark command set, so no binary carries the folder; empty
+// when it is not set.
 inline std::filesystem::path RealDataFolder() {
     if (const char* folder = std::getenv("EVERTHRUST_REALDATA")) {
         return folder;
     }
-#ifdef EVERTHRUST_REALDATA_DIR
-    return EVERTHRUST_REALDATA_DIR;
-#else
     return {};
-#endif
 }
 
 inline std::filesystem::path RealDataFile(std::string_view name) {

@@ -1,61 +1,265 @@
-// Decoding and sorting a real address library table from memory, the work the first loader in a game process
-// does.
+// The first loader's work natively: decode an address library file into untouched memory and sort it, from
+// memory and from a file, against the floor of the same shape measured in the same run (read every byte of
+// the file, then fill a table of the same size in untouched memory). Prints the ratio of the medians at the
+// end; run with repetitions, see tools/bench.sh.
 
+#include "Checksum.h"
+#include "FreshPages.h"
+#include "LibraryShapes.h"
+#include "PosixFileSource.h"
 #include "REL/AddressLibraryFormat.h"
+#include "REL/BufferedByteSource.h"
 #include "REL/ByteSource.h"
-#include "RealDataFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
 #include <vector>
+
+// Heap bytes asked for while a loader runs, to show it needs nothing beyond the table and one read buffer.
+namespace {
+std::atomic<std::size_t> heap_bytes{0};
+}
+
+void* operator new(std::size_t size) {
+    heap_bytes.fetch_add(size, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using everthrust::bench::Bytes;
+using everthrust::bench::Checksum;
+using everthrust::bench::FreshPages;
+using REL::database::entry_t;
 
-// The format-2 file with the most entries.
-const Bytes& largest_file() {
-    static const Bytes bytes =
-        everthrust::test::ReadBytes(everthrust::test::RealDataFile("versionlib-1-14-74-0.bin"));
-    return bytes;
+struct Shape {
+    std::string name;
+    Bytes bytes;
+    std::string path; // the same bytes in a file
+    std::uint32_t count = 0;
+};
+
+std::string WriteTemporary(const std::string& name, const Bytes& bytes) {
+    const auto path = std::filesystem::temp_directory_path() / ("everthrust-bench-" + name + ".bin");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
 }
 
-REL::database::header_t read_header(REL::database::ByteSource& source) {
+void FillTable(const FreshPages& pages, std::uint32_t count, std::uint64_t value) {
+    std::fill_n(pages.as<entry_t>(), count, entry_t{value, value});
+}
+
+void Decode(REL::database::ByteSource& source, const FreshPages& pages, std::uint32_t count) {
     REL::database::header_t header;
     header.read(source);
-    return header;
-}
-
-void BM_DecodeAndSort(benchmark::State& state, bool shuffled_ids) {
-    const Bytes& bytes = largest_file();
-    if (bytes.empty()) {
-        state.SkipWithError("real address library file not found; set EVERTHRUST_REALDATA");
-        return;
-    }
-    std::vector<REL::database::entry_t> table;
-    for (auto _ : state) {
-        REL::database::MemoryByteSource source(bytes);
-        const auto header = read_header(source);
-        table.resize(header.address_count);
-        REL::database::unpack_entries(source, header, table);
-        if (shuffled_ids) {
-            // Reversing defeats the already-sorted shortcut, showing the cost of a file stored out of order.
-            state.PauseTiming();
-            std::reverse(table.begin(), table.end());
-            state.ResumeTiming();
-        }
+    const std::span<entry_t> table(pages.as<entry_t>(), count);
+    // As the loader does: a table whose identifiers came in order needs no sort.
+    if (!REL::database::unpack_entries(source, header, table)) {
         REL::database::sort_table(table);
-        benchmark::DoNotOptimize(table.data());
-        benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(table.size()));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-BENCHMARK_CAPTURE(BM_DecodeAndSort, file_order, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DecodeAndSort, reversed_before_sort, true)->Unit(benchmark::kMillisecond);
+// The loop shared by every benchmark: untouched table memory each round, given back outside the timing.
+template <class Work> void Rounds(benchmark::State& state, const Shape& shape, Work work) {
+    std::size_t heap = 0;
+    for (auto _ : state) {
+        auto pages = std::make_unique<FreshPages>(std::size_t{shape.count} * sizeof(entry_t));
+        const std::size_t before = heap_bytes.load();
+        work(*pages);
+        heap = heap_bytes.load() - before;
+        benchmark::DoNotOptimize(pages->as<entry_t>());
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        pages.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = shape.count;
+    state.counters["heap_bytes"] = static_cast<double>(heap);
+}
+
+void FloorFromMemory(benchmark::State& state, const Shape* shape) {
+    Rounds(state, *shape, [shape](const FreshPages& pages) {
+        FillTable(pages, shape->count, Checksum(shape->bytes.data(), shape->bytes.size()));
+    });
+}
+
+void DecodeFromMemory(benchmark::State& state, const Shape* shape) {
+    Rounds(state, *shape, [shape](const FreshPages& pages) {
+        REL::database::MemoryByteSource source(shape->bytes);
+        Decode(source, pages, shape->count);
+    });
+}
+
+void FloorFromFile(benchmark::State& state, const Shape* shape) {
+    Rounds(state, *shape, [shape](const FreshPages& pages) {
+        // Read in the decoder's blocks, into a buffer of the decoder's size.
+        const std::size_t capacity = REL::database::BufferedByteSource::default_capacity;
+        const auto buffer = std::make_unique<std::uint8_t[]>(capacity);
+        std::FILE* file = std::fopen(shape->path.c_str(), "rb");
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        std::uint64_t sum = 0;
+        for (std::size_t got; (got = std::fread(buffer.get(), 1, capacity, file)) != 0;) {
+            sum ^= Checksum(buffer.get(), got);
+        }
+        std::fclose(file);
+        FillTable(pages, shape->count, sum);
+    });
+}
+
+void DecodeFromFile(benchmark::State& state, const Shape* shape) {
+    Rounds(state, *shape, [shape](const FreshPages& pages) {
+        everthrust::bench::PosixFileSource source(shape->path);
+        Decode(source, pages, shape->count);
+    });
+}
+
+// std::sort alone on the decoded table, in untouched memory like the loader's (the copy is not timed).
+void SortOnly(benchmark::State& state, const Shape* shape) {
+    const std::vector<entry_t> decoded = everthrust::bench::DecodedTable(shape->bytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pages = std::make_unique<FreshPages>(decoded.size() * sizeof(entry_t));
+        std::copy(decoded.begin(), decoded.end(), pages->as<entry_t>());
+        state.ResumeTiming();
+        std::sort(pages->as<entry_t>(), pages->as<entry_t>() + decoded.size(),
+                  [](const entry_t& left, const entry_t& right) { return left.id < right.id; });
+        benchmark::DoNotOptimize(pages->as<entry_t>());
+        state.PauseTiming();
+        pages.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Keeps the median of every benchmark (or its one result without repetitions), in milliseconds.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    // Plain text, so the output can be kept in a file as it is.
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (median || single) {
+                medians_[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            }
+        }
+    }
+
+    const std::map<std::string, double>& medians() const { return medians_; }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+void PrintRatio(const std::map<std::string, double>& medians, const std::string& what,
+                const std::vector<std::string>& loads, const std::vector<std::string>& floors,
+                double target /* 0: none */) {
+    double load = 0;
+    double floor = 0;
+    for (const auto& name : loads) {
+        if (!medians.contains(name)) {
+            return;
+        }
+        load += medians.at(name);
+    }
+    for (const auto& name : floors) {
+        if (!medians.contains(name)) {
+            return;
+        }
+        floor += medians.at(name);
+    }
+    const double ratio = load / floor;
+    std::printf("ratio %-40s %8.3f ms / %8.3f ms = %.3f", what.c_str(), load, floor, ratio);
+    if (target > 0) {
+        std::printf(" (target <= %.2f: %s)", target, ratio <= target ? "met" : "MISSED");
+    }
+    std::printf("\n");
+}
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+
+    std::vector<Shape> shapes;
+    if (Bytes real = everthrust::bench::RealLibrary(); !real.empty()) {
+        shapes.push_back({"real", std::move(real), {}, 0});
+        shapes.push_back({"shuffled", everthrust::bench::ShuffledRealLibrary(20'241), {}, 0});
+    } else {
+        std::fprintf(stderr, "real address library file not found; set EVERTHRUST_REALDATA\n");
+    }
+    shapes.push_back({"synthetic", everthrust::bench::SyntheticLibrary(2'000'000, 1'714), {}, 0});
+    for (Shape& shape : shapes) {
+        shape.count = everthrust::bench::EntryCount(shape.bytes);
+        shape.path = WriteTemporary(shape.name, shape.bytes);
+    }
+
+    for (const Shape& shape : shapes) {
+        const auto add = [&shape](const std::string& name,
+                                  void (*function)(benchmark::State&, const Shape*)) {
+            benchmark::RegisterBenchmark((name + "/" + shape.name).c_str(), function, &shape)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        };
+        add("floor/memory", FloorFromMemory);
+        add("decode/memory", DecodeFromMemory);
+        add("floor/file", FloorFromFile);
+        add("decode/file", DecodeFromFile);
+        if (shape.name == "shuffled") {
+            add("sort", SortOnly);
+        }
+    }
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto& medians = reporter.medians();
+    std::printf("\nAt the median:\n");
+    for (const char* source : {"file", "memory"}) {
+        const std::string from = source;
+        PrintRatio(medians, "decode/" + from + "/real vs floor", {"decode/" + from + "/real"},
+                   {"floor/" + from + "/real"}, 1.5);
+        PrintRatio(medians, "decode/" + from + "/synthetic vs floor", {"decode/" + from + "/synthetic"},
+                   {"floor/" + from + "/synthetic"}, 0);
+        PrintRatio(medians, "decode/" + from + "/shuffled vs floor+sort", {"decode/" + from + "/shuffled"},
+                   {"floor/" + from + "/shuffled", "sort/shuffled"}, 1.0);
+    }
+    for (const Shape& shape : shapes) {
+        std::filesystem::remove(shape.path);
+    }
+    return 0;
+}

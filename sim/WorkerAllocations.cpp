@@ -1,0 +1,109 @@
+#include "WorkerAllocations.h"
+
+#include "WindowsInclude.h"
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+
+namespace sim::worker_allocations {
+
+namespace {
+
+constexpr std::size_t maxWorkers = 8;
+
+struct Worker {
+    std::atomic<DWORD> threadId{0};
+    std::atomic<std::uint64_t> allocations{0};
+    std::atomic<std::uint64_t> passes{0};
+    std::atomic<std::uint64_t> atFirstPass{0};
+    std::atomic<std::uint64_t> atLatestPass{0};
+};
+
+std::array<Worker, maxWorkers> workers;
+
+Worker* Current() {
+    const DWORD self = GetCurrentThreadId();
+    for (Worker& worker : workers) {
+        if (worker.threadId.load(std::memory_order_relaxed) == self) {
+            return &worker;
+        }
+    }
+    return nullptr;
+}
+
+void Count() {
+    if (Worker* worker = Current()) {
+        worker->allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void* CountedMalloc(std::size_t size) {
+    Count();
+    return std::malloc(size);
+}
+
+void* CountedCalloc(std::size_t count, std::size_t size) {
+    Count();
+    return std::calloc(count, size);
+}
+
+void* CountedRealloc(void* block, std::size_t size) {
+    Count();
+    return std::realloc(block, size);
+}
+
+template <class Function> void* AsAddress(Function* function) {
+    return reinterpret_cast<void*>(function);
+}
+
+} // namespace
+
+void Install(void* module, std::vector<ImportHook>& hooks) {
+    const struct {
+        const char* function;
+        void* replacement;
+    } imports[] = {
+        {"malloc", AsAddress(&CountedMalloc)},
+        {"calloc", AsAddress(&CountedCalloc)},
+        {"realloc", AsAddress(&CountedRealloc)},
+    };
+    for (const auto& import : imports) {
+        if (auto hook = ImportHook::Install(module, "msvcrt.dll", import.function, import.replacement)) {
+            hooks.push_back(std::move(*hook));
+        }
+    }
+}
+
+void AddWorker(unsigned long threadId) {
+    for (Worker& worker : workers) {
+        DWORD free = 0;
+        if (worker.threadId.compare_exchange_strong(free, threadId)) {
+            return;
+        }
+    }
+}
+
+void NotePass() {
+    Worker* worker = Current();
+    if (worker == nullptr) {
+        return;
+    }
+    const std::uint64_t allocations = worker->allocations.load(std::memory_order_relaxed);
+    if (worker->passes.fetch_add(1, std::memory_order_relaxed) == 0) {
+        worker->atFirstPass.store(allocations, std::memory_order_relaxed);
+    }
+    worker->atLatestPass.store(allocations, std::memory_order_relaxed);
+}
+
+Passes Seen() {
+    Passes seen;
+    for (const Worker& worker : workers) {
+        seen.passes += worker.passes.load();
+        seen.total += worker.allocations.load();
+        seen.allocations += worker.atLatestPass.load() - worker.atFirstPass.load();
+    }
+    return seen;
+}
+
+} // namespace sim::worker_allocations

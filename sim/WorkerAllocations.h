@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ImportHook.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+// Counts the heap allocations plugins make on their worker threads, through their C runtime's malloc, calloc
+// and realloc imports (operator new ends there too), and what each worker's passes cost: a pass is one
+// current-ship query, the one game call the worker makes on every pass.
+namespace worker_allocations {
+
+// Hooks the module's allocation imports; the hooks are added to `hooks`.
+void Install(void* module, std::vector<ImportHook>& hooks);
+
+// Counts from now on for allocations made on this thread.
+void AddWorker(unsigned long threadId);
+
+// Called on every current-ship query: notes the calling worker's allocation count at its first and at its
+// latest pass.
+void NotePass();
+
+struct Passes {
+    std::uint64_t passes = 0;
+    // All allocations made on worker threads, the address library's loading and the log lines included.
+    std::uint64_t total = 0;
+    // Allocations made on worker threads between their first and their latest pass.
+    std::uint64_t allocations = 0;
+};
+Passes Seen();
+
+} // namespace worker_allocations
+} // namespace sim

@@ -1,0 +1,210 @@
+// The decoder works on buffered bytes while a whole longest entry is left and falls back to exact, checked
+// reads for the rest. Both ways must decode every file alike, fail at the same entry and leave the source
+// at the same place.
+
+#include "AddressLibraryTestSupport.h"
+#include "REL/BufferedByteSource.h"
+#include "RealDataFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace address_library_test;
+using REL::database::BufferedByteSource;
+using REL::database::ByteSource;
+
+// Hands out no buffered bytes, so every field goes through an exact read.
+class CheckedOnlySource final : public ByteSource {
+public:
+    explicit CheckedOnlySource(const Bytes& bytes) : memory_(bytes) {}
+    void read(void* destination, std::size_t count) override { memory_.read(destination, count); }
+    std::size_t remaining() const { return memory_.remaining(); }
+
+private:
+    MemoryByteSource memory_;
+};
+
+// A small buffer filled a few bytes at a time, so entries straddle every kind of block boundary.
+class TrickleSource final : public BufferedByteSource {
+public:
+    explicit TrickleSource(const Bytes& bytes) : BufferedByteSource(41), bytes_(bytes) {}
+
+private:
+    std::size_t fetch(std::uint8_t* destination, std::size_t count) override {
+        const std::size_t step = 1 + (calls_++ % 13);
+        const std::size_t size = std::min({count, step, bytes_.size() - position_});
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), size, destination);
+        position_ += size;
+        return size;
+    }
+
+    const Bytes& bytes_;
+    std::size_t position_ = 0;
+    std::size_t calls_ = 0;
+};
+
+constexpr std::size_t operand_widths[8] = {8, 0, 1, 1, 2, 2, 2, 4};
+
+// A file of random entries using every identifier and offset code, scaled or not (never scaled for pointer
+// size 0), followed by a few bytes that are not entries.
+Bytes RandomFile(std::uint32_t pointer_size, std::uint32_t count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    Bytes entries;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto type = static_cast<std::uint8_t>(random() & 0xF7u);
+        if (pointer_size == 0) {
+            type &= 0x7F;
+        }
+        entries.push_back(type);
+        const std::size_t width = operand_widths[type & 7] + operand_widths[(type >> 4) & 7];
+        for (std::size_t b = 0; b < width; ++b) {
+            entries.push_back(static_cast<std::uint8_t>(random()));
+        }
+    }
+    EncoderHeader header = header_with_pointer_size(pointer_size);
+    header.address_count = count;
+    Encoder encoder(header);
+    encoder.add_raw(entries);
+    encoder.add_raw(Bytes{0x08, 0xFF, 0x08});
+    return encoder.bytes();
+}
+
+struct Outcome {
+    std::vector<entry_t> table;
+    std::string error; // the exception's type and entry, empty when decoding succeeded
+    std::size_t decoded = 0;
+    bool ascending = false;
+};
+
+template <class Source> Outcome DecodeWith(Source& source) {
+    Outcome outcome;
+    header_t header;
+    header.read(source);
+    outcome.table.assign(header.address_count, entry_t{~0ull, ~0ull});
+    try {
+        outcome.ascending = REL::database::unpack_entries(source, header, outcome.table);
+        outcome.decoded = outcome.table.size();
+    } catch (const REL::database::unhandled_type& error) {
+        outcome.error = "unhandled type at " + std::to_string(error.entry_index());
+        outcome.decoded = error.entry_index();
+    } catch (const REL::database::zero_pointer_size& error) {
+        outcome.error = "zero pointer size at " + std::to_string(error.entry_index());
+        outcome.decoded = error.entry_index();
+    } catch (const REL::database::stream_failure&) {
+        outcome.error = "stream failure";
+        // Which entry failed is not reported; the records before it are compared below.
+        outcome.decoded = static_cast<std::size_t>(
+            std::find(outcome.table.begin(), outcome.table.end(), entry_t{~0ull, ~0ull}) -
+            outcome.table.begin());
+    }
+    return outcome;
+}
+
+// Decodes the file through memory, exact reads only and a trickling buffer; all three must agree.
+void ExpectSameDecoding(const Bytes& bytes, const std::string& what) {
+    MemoryByteSource memory(bytes);
+    CheckedOnlySource checked(bytes);
+    TrickleSource trickle(bytes);
+    const Outcome expected = DecodeWith(checked);
+    const Outcome fast = DecodeWith(memory);
+    const Outcome trickled = DecodeWith(trickle);
+
+    EXPECT_EQ(fast.error, expected.error) << what;
+    EXPECT_EQ(trickled.error, expected.error) << what;
+    ASSERT_EQ(fast.decoded, expected.decoded) << what;
+    ASSERT_EQ(trickled.decoded, expected.decoded) << what;
+    const auto filled = static_cast<std::ptrdiff_t>(expected.decoded);
+    EXPECT_TRUE(std::equal(expected.table.begin(), expected.table.begin() + filled, fast.table.begin()))
+        << what;
+    EXPECT_TRUE(std::equal(expected.table.begin(), expected.table.begin() + filled, trickled.table.begin()))
+        << what;
+    if (expected.error.empty()) {
+        EXPECT_EQ(memory.remaining(), checked.remaining()) << what;
+        const bool in_order = std::is_sorted(expected.table.begin(), expected.table.end(),
+                                             [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
+        EXPECT_EQ(expected.ascending, in_order) << what;
+        EXPECT_EQ(fast.ascending, in_order) << what;
+        EXPECT_EQ(trickled.ascending, in_order) << what;
+    }
+}
+
+TEST(AddressLibraryDecodePaths, EveryCodeDecodesAlikeForEveryKindOfPointerSize) {
+    // 8 is every real file's, 1 scales by nothing, 12 is no power of two, 0 allows no scaled entry.
+    for (const std::uint32_t pointer_size : {8u, 1u, 12u, 0u, 0x8000'0000u}) {
+        for (const std::uint32_t count : {1u, 2u, 3u, 50u, 5000u}) {
+            ExpectSameDecoding(RandomFile(pointer_size, count, pointer_size * 7919 + count),
+                               "pointer size " + std::to_string(pointer_size) + ", " + std::to_string(count) +
+                                   " entries");
+        }
+    }
+}
+
+TEST(AddressLibraryDecodePaths, OrderIsReportedWhereverTheOneDescentLies) {
+    // The entry whose id falls below its predecessor's (100: none); the last ones are read checked.
+    for (const std::size_t descent : {100u, 2u, 3u, 50u, 98u, 99u}) {
+        Encoder encoder{EncoderHeader{}};
+        for (std::size_t i = 0; i < 100; ++i) {
+            // Equal neighbours count as in order; large steps make long entries, so most are read in memory.
+            const std::uint64_t step = 0x1'0000'0000ull;
+            const std::uint64_t id = i == descent ? (i / 2 - 1) * step - 1 : (i / 2) * step;
+            encoder.add(id, 0x1000 + i * 0x10000);
+        }
+        ExpectSameDecoding(encoder.bytes(), "descent at " + std::to_string(descent));
+    }
+}
+
+TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
+    const std::uint32_t count = 3000;
+    const Bytes whole = RandomFile(8, count, 42);
+    constexpr std::size_t first_entry = 45; // after the 13-byte name
+    constexpr std::size_t pointer_size_field = 37;
+    std::mt19937 random(7);
+
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t cut = first_entry + random() % (whole.size() - first_entry - 3);
+        ExpectSameDecoding(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)),
+                           "cut at " + std::to_string(cut));
+    }
+
+    // A bad type byte over the type byte of a random entry.
+    std::vector<std::size_t> starts;
+    for (std::size_t position = first_entry; starts.size() < count;) {
+        starts.push_back(position);
+        position += 1 + operand_widths[whole[position] & 7] + operand_widths[(whole[position] >> 4) & 7];
+    }
+    for (int round = 0; round < 40; ++round) {
+        Bytes bad = whole;
+        const std::size_t start = starts[random() % count];
+        bad[start] |= 0x08;
+        ExpectSameDecoding(bad, "bad type byte at " + std::to_string(start));
+    }
+
+    // Pointer size 0 under entries of which some are scaled.
+    Bytes unscalable = whole;
+    unscalable[pointer_size_field] = 0;
+    ExpectSameDecoding(unscalable, "pointer size 0");
+    EXPECT_NE(DecodeWith(*std::make_unique<MemoryByteSource>(unscalable)).error.find("zero pointer size"),
+              std::string::npos);
+}
+
+TEST(AddressLibraryDecodePaths, RealFilesDecodeAlike) {
+    for (const char* name : {"versionlib-1-7-23-0.bin", "versionlib-1-14-74-0-1.bin"}) {
+        const auto path = everthrust::test::RealDataFile(name);
+        if (!std::filesystem::is_regular_file(path)) {
+            GTEST_SKIP() << "real address library file not found: " << path;
+        }
+        ExpectSameDecoding(everthrust::test::ReadBytes(path), name);
+    }
+}
+
+} // namespace
