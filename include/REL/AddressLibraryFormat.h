@@ -94,8 +94,8 @@ private:
 
 // Decodes exactly table.size() packed entries from the current position into `table`, in file order. Only the
 // header's pointer size is used. Returns whether the identifiers came in ascending order (equal ones
-// included), so that the table needs no sort. Throws unhandled_type, zero_pointer_size or stream_failure; on a
-// throw the records before the failing one are filled and the rest are unspecified.
+// included), so that the table needs no sort. Throws unhandled_type, zero_pointer_size or stream_failure; on
+// a throw the records before the failing one are filled and the rest are unspecified.
 bool unpack_entries(ByteSource& source, const header_t& header, std::span<entry_t> table);
 
 // Sorts ascending by id in place; records with equal ids are all kept, in unspecified order.
