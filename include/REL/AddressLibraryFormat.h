@@ -41,6 +41,12 @@ struct header_t {
 };
 static_assert(sizeof(header_t::name) == 20);
 
+// Every packed entry takes at least its type byte, so a header announcing more entries than there are bytes
+// after it describes a short file, however its entries are coded. Checked before the count sizes anything.
+constexpr bool entries_can_fit(const header_t& header, std::uint64_t bytes_after_header) noexcept {
+    return header.address_count <= bytes_after_header;
+}
+
 // Any content error of an address library file. Stream failures are not among them: a file that ends early is
 // reported differently, so stream_failure stays a separate hierarchy.
 class decode_error : public std::runtime_error {

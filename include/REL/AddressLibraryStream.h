@@ -24,6 +24,10 @@ public:
     // Delivers exactly `count` bytes or throws stream_failure (end of file or a failed read).
     void read(void* destination, std::size_t count) override;
 
+    // The bytes from the current position to the end of the file as it is now. Throws stream_failure when
+    // the file's size or position cannot be had.
+    std::uint64_t remaining() const;
+
 private:
     // Refills the buffer; false at the end of the file. Throws stream_failure when the read fails.
     bool fill();

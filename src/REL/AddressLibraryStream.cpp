@@ -48,6 +48,19 @@ bool istream_t::fill() {
     return read != 0;
 }
 
+std::uint64_t istream_t::remaining() const {
+    LARGE_INTEGER size{};
+    LARGE_INTEGER filePosition{};
+    if (!file_ || !GetFileSizeEx(file_.get(), &size) ||
+        !SetFilePointerEx(file_.get(), LARGE_INTEGER{}, &filePosition, FILE_CURRENT)) {
+        throw stream_failure("the size of the address library file cannot be had");
+    }
+    // The file's own position stands past what the buffer still holds.
+    const auto end = static_cast<std::uint64_t>(size.QuadPart);
+    const auto position = static_cast<std::uint64_t>(filePosition.QuadPart) - (filled_ - position_);
+    return end > position ? end - position : 0;
+}
+
 void istream_t::read(void* destination, std::size_t count) {
     auto* out = static_cast<std::uint8_t*>(destination);
     while (count != 0) {

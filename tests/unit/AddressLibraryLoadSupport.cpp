@@ -172,6 +172,12 @@ std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count
     return REL::database::Encoder(header).bytes();
 }
 
+std::vector<std::uint8_t> HeaderWithUndecodableEntries(const Version& version, std::uint32_t count) {
+    std::vector<std::uint8_t> bytes = HeaderOnly(version, count);
+    bytes.insert(bytes.end(), count, std::uint8_t{0x08}); // the reserved bit: "unhandled type"
+    return bytes;
+}
+
 std::filesystem::path RealData(std::string_view file) {
     return everthrust::test::RealDataFile(file);
 }

@@ -107,6 +107,10 @@ std::vector<std::uint8_t> LibraryFile(const Version& version, std::initializer_l
 // The header alone, announcing `count` entries.
 std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count);
 
+// The header announcing `count` entries, then `count` one-byte entries that are fatal to decode: a file that
+// passes the size check but must never be decoded.
+std::vector<std::uint8_t> HeaderWithUndecodableEntries(const Version& version, std::uint32_t count);
+
 std::filesystem::path RealData(std::string_view file);
 // The bytes of a real file; copies are written from these, since the originals are read-only.
 std::vector<std::uint8_t> ReadRealData(std::string_view file);
