@@ -15,7 +15,8 @@ host:  --no-messaging --no-trampoline --no-menu --interface-version=N --messagin
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
        --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
-other: --platform=steam|gamepass|both|none --keep-addresslib --quiet --print-log --help)";
+other: --platform=steam|gamepass|both|none --keep-addresslib --foreign-mapping=small|unsorted
+       --quiet --print-log --help)";
 
 namespace {
 
@@ -93,6 +94,16 @@ std::optional<Platform> ParsePlatform(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<ForeignMapping> ParseForeignMapping(std::string_view text) {
+    if (text == "small") {
+        return ForeignMapping::small;
+    }
+    if (text == "unsorted") {
+        return ForeignMapping::unsorted;
+    }
+    return std::nullopt;
+}
+
 template <class T, class Parser> std::function<bool(std::string_view)> Into(T& target, Parser parser) {
     return [&target, parser](std::string_view text) {
         const auto value = parser(text);
@@ -158,6 +169,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         {"--boost", Into(game.boost, ParseFuel)},
         {"--ship-fuel", Into(game.shipFuel, ParseFuel)},
         {"--platform", Into(options.platform, ParsePlatform)},
+        {"--foreign-mapping", Into(options.foreignMapping, ParseForeignMapping)},
     };
 
     for (const std::string& argument : arguments) {

@@ -1,6 +1,7 @@
 #include "PluginHooks.h"
 
 #include "Console.h"
+#include "MappingWatch.h"
 #include "OwnedHandle.h"
 #include "WindowsInclude.h"
 
@@ -90,6 +91,9 @@ void PluginHooks::Install(void* module, const std::string& pluginFile) {
     } imports[] = {
         {"user32.dll", "MessageBoxW", AsAddress(&PrintedMessageBoxW)},
         {"kernel32.dll", "CreateThread", AsAddress(&RecordedCreateThread)},
+        {"kernel32.dll", "CreateFileMappingW", mapping_watch::CreateReplacement()},
+        {"kernel32.dll", "OpenFileMappingW", mapping_watch::OpenReplacement()},
+        {"kernel32.dll", "MapViewOfFile", mapping_watch::ViewReplacement()},
     };
     for (const auto& import : imports) {
         if (auto hook = ImportHook::Install(module, import.library, import.function, import.replacement)) {

@@ -3,11 +3,14 @@
 
 #include "AddressLibraryWriter.h"
 #include "Console.h"
+#include "CrashExit.h"
+#include "ForeignMapping.h"
 #include "GameFunctions.h"
 #include "GamePlay.h"
 #include "GameVersion.h"
 #include "GameWorld.h"
 #include "HostInterfaces.h"
+#include "MappingWatch.h"
 #include "Options.h"
 #include "PlatformModules.h"
 #include "PluginHooks.h"
@@ -38,6 +41,7 @@ constexpr int setupFailure = 2;
 int main(int argc, char** argv) {
     using namespace sim;
     console::Prepare();
+    EndOnUnhandledException();
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
@@ -71,6 +75,13 @@ int main(int argc, char** argv) {
         EndProcess(setupFailure);
     }
 
+    if (options.foreignMapping != ForeignMapping::none &&
+        !CreateForeignMapping(options.foreignMapping,
+                              pluginFolder / AddressLibraryFileName(gameVersion, options.platform),
+                              gameVersion, options.platform)) {
+        EndProcess(setupFailure);
+    }
+
     host::Host& host = host::Host::Start(options.host, gameVersion);
     auto* hooks = new PluginHooks;
     const auto plugins = host::LoadPlugins(pluginFolder, host, *hooks, options.host);
@@ -82,6 +93,7 @@ int main(int argc, char** argv) {
 
     world->PrintSummary();
     PluginHooks::PrintWorkers();
+    mapping_watch::PrintViews();
     if (options.printLog) {
         for (const auto& plugin : plugins) {
             PrintPluginLog(plugin.name);
