@@ -4,6 +4,7 @@
 #include "REL/AddressLibraryFormat.h"
 #include "REL/Version.h"
 
+#include "AddressLibraryMessages.h"
 #include "BorrowedVersion.h"
 #include "WatchedFatalBox.h"
 
@@ -35,12 +36,6 @@ testing::Matcher<const std::string&> FatalMessage(std::string message);
             statement;                                                                                       \
         },                                                                                                   \
         testing::ExitedWithCode(1), address_library_load_test::FatalMessage(message))
-
-// The fatal messages of the address library, as players read them.
-std::string MissingIdMessage(std::uint64_t id);
-std::string UnsupportedFormatMessage(std::uint32_t format);
-std::string StreamFailureMessage(const std::filesystem::path& file, std::string_view version,
-                                 std::string_view vendorModule);
 
 // A folder named after the running test, the same in a death test's child as in its parent, so messages that
 // show a path can be compared whole. Emptied when made and removed when destroyed.
