@@ -61,13 +61,13 @@ void ExpectEndedWith(const ChildResult& run, unsigned long exitCode) {
     EXPECT_EQ(run.exitCode, exitCode) << std::hex << run.exitCode << "\n" << run.output;
 }
 
-// ---- Settings file
-// ------------------------------------------------------------------------------------------
+// Settings file.
 
 struct SettingsCase {
     const char* name;
     Shape shape;
-    std::string bytes;
+    // Made when the row runs, so the large files are not built in every test process.
+    std::function<std::string()> bytes;
     Lines settingsLines; // between the banner and the listener's line
 };
 
@@ -90,6 +90,10 @@ const Lines kReadError = {"[I] Config read error, all settings set to default"};
 
 constexpr char kAllFive[] = "[General]\r\niSleepTime = 10\r\n[Boostpack]\r\nbEnabled = false\r\n"
                             "fLowValue = 40\r\n[Spaceship]\r\nbEnabled = false\r\nfLowValue = 0.5\r\n";
+
+std::function<std::string()> Text(std::string text) {
+    return [text] { return text; };
+}
 
 std::string BinaryGarbage() {
     std::string bytes(64 * 1024, '\0');
@@ -122,16 +126,16 @@ std::string Utf16WithByteOrderMark(std::string_view ascii) {
 }
 
 const SettingsCase kSettingsCases[] = {
-    {"AFolderOfThatName", Shape::folder, "", kReadError},
-    {"LockedByAnotherProcess", Shape::locked, kAllFive, kReadError},
-    {"BinaryGarbage", Shape::file, BinaryGarbage(), kAllDefaultsWithFailures},
-    {"TenMegabytesLong", Shape::file, TenMegabytes(),
+    {"AFolderOfThatName", Shape::folder, Text(""), kReadError},
+    {"LockedByAnotherProcess", Shape::locked, Text(kAllFive), kReadError},
+    {"BinaryGarbage", Shape::file, BinaryGarbage, kAllDefaultsWithFailures},
+    {"TenMegabytesLong", Shape::file, TenMegabytes,
      Read({"[I] Int value [General]iSleepTime is 10", "[I] Bool value [Boostpack]bEnabled is false",
            "[I] Float value [Boostpack]fLowValue is 40", "[I] Bool value [Spaceship]bEnabled is false",
            "[I] Float value [Spaceship]fLowValue is 0.5"})},
     // A number of a million digits: 40.000...0001.
     {"OneLineOfOneMegabyte", Shape::file,
-     "[Boostpack]\nfLowValue = 40." + std::string(1024 * 1024, '0') + "1\n",
+     [] { return "[Boostpack]\nfLowValue = 40." + std::string(1024 * 1024, '0') + "1\n"; },
      Read({"[I] Failed to read [General]iSleepTime ini value", "[I] Int value [General]iSleepTime is 50",
            "[I] Failed to read [Boostpack]bEnabled ini value", "[I] Bool value [Boostpack]bEnabled is true",
            "[I] Float value [Boostpack]fLowValue is 40", "[I] Failed to read [Spaceship]bEnabled ini value",
@@ -139,14 +143,14 @@ const SettingsCase kSettingsCases[] = {
            "[I] Float value [Spaceship]fLowValue is 1"})},
     // The file is read as bytes: its NULs are dropped, but the byte order mark stays in front of the first
     // header, which then opens no section, so the first section's settings keep their defaults.
-    {"Utf16WithByteOrderMark", Shape::file, Utf16WithByteOrderMark(kAllFive),
+    {"Utf16WithByteOrderMark", Shape::file, [] { return Utf16WithByteOrderMark(kAllFive); },
      Read({"[I] Failed to read [General]iSleepTime ini value", "[I] Int value [General]iSleepTime is 50",
            "[I] Bool value [Boostpack]bEnabled is false", "[I] Float value [Boostpack]fLowValue is 40",
            "[I] Bool value [Spaceship]bEnabled is false", "[I] Float value [Spaceship]fLowValue is 0.5"})},
     // Values have no inline comments: numbers stop before them, but "false ; off" is no bool.
     {"CopiedFromAWebPageWithComments", Shape::file,
-     "[General]\r\niSleepTime = 100 ; ms between checks\r\n[Boostpack]\r\nbEnabled = false ; off\r\n"
-     "fLowValue = 40 ; percent\r\n[Spaceship]\r\nbEnabled = false ; off\r\nfLowValue = 0.5 ; units\r\n",
+     Text("[General]\r\niSleepTime = 100 ; ms between checks\r\n[Boostpack]\r\nbEnabled = false ; off\r\n"
+          "fLowValue = 40 ; percent\r\n[Spaceship]\r\nbEnabled = false ; off\r\nfLowValue = 0.5 ; units\r\n"),
      Read({"[I] Int value [General]iSleepTime is 100", "[I] Failed to read [Boostpack]bEnabled ini value",
            "[I] Bool value [Boostpack]bEnabled is true", "[I] Float value [Boostpack]fLowValue is 40",
            "[I] Failed to read [Spaceship]bEnabled ini value", "[I] Bool value [Spaceship]bEnabled is true",
@@ -158,7 +162,7 @@ class SettingsFault : public testing::TestWithParam<SettingsCase> {};
 TEST_P(SettingsFault, KeepsDefaultsWithFailureLinesAndLoads) {
     const SettingsCase& c = GetParam();
     GameFolder game;
-    const auto lock = Place(game.plugins() / "Everthrust.ini", c.shape, c.bytes);
+    const auto lock = Place(game.plugins() / "Everthrust.ini", c.shape, c.bytes());
     const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
     ExpectEndedWith(run, 0);
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
@@ -171,8 +175,7 @@ TEST_P(SettingsFault, KeepsDefaultsWithFailureLinesAndLoads) {
 INSTANTIATE_TEST_SUITE_P(Table, SettingsFault, testing::ValuesIn(kSettingsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- Address library file
-// -----------------------------------------------------------------------------------
+// Address library file.
 
 struct LibraryCase {
     const char* name;
@@ -189,7 +192,7 @@ void PrintTo(const LibraryCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The header (45 bytes, with the default name) and three entries whose codes take 1, 2, 5 and 9 bytes.
+// The header (45 bytes, with the default name) and four entries of different lengths.
 Bytes SmallLibrary(std::optional<std::uint32_t> count = std::nullopt) {
     REL::database::EncoderHeader header;
     header.version = REL::Version(1, 14, 74, 0);
@@ -302,8 +305,7 @@ TEST_P(AddressLibraryFault, EndsThroughTheFatalPathWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Table, AddressLibraryFault, testing::ValuesIn(kLibraryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- The shared table
-// ---------------------------------------------------------------------------------------
+// The shared table.
 
 struct SharedTableCase {
     const char* name;
@@ -341,14 +343,14 @@ const SharedTableCase kSharedTableCases[] = {
      0,
      1,
      {"mapping views: 8 of 65536 bytes, alike, sorted", "worker 8: running", "final boostpack 100/100",
-      "final ship 2/2"}},
+      "final ship 2/2", "unexpected calls: 0"}},
     {"TwoWorkersInOnePlugin",
      1,
      {L"--messages=0,0"},
      0,
      1,
      {"mapping views: 1 of 65536 bytes, alike, sorted", "worker 2: running", "final boostpack 100/100",
-      "final ship 2/2"}},
+      "final ship 2/2", "unexpected calls: 0"}},
 };
 
 class SharedTableFault : public testing::TestWithParam<SharedTableCase> {};

@@ -261,6 +261,9 @@ TEST(AddressLibraryLoadDeathTest, ACountBeyondTheFileIsAShortFileBeforeAnyMappin
                 const everthrust::test::ImportPatch create(GetModuleHandleW(nullptr), "kernel32.dll",
                                                            "CreateFileMappingW",
                                                            reinterpret_cast<void*>(&NoCreateMapping));
+                if (!open.active() || !create.active()) {
+                    ExitProcess(4);
+                }
                 IDDatabase().load_file(file.wstring(), c.version);
             },
             StreamFailureMessage(file, c.version.text("."), "<unknown vendor module>"))
