@@ -12,7 +12,8 @@ namespace {
 constexpr std::uint64_t recordLookupId = 86125;
 constexpr std::uint64_t playerVariableId = 865059;
 constexpr std::uint64_t currentShipQueryId = 173851;
-constexpr unsigned fillerCount = 4000;
+// 4096 records fill exactly one 64 KiB allocation granule, so a read past the table's end can be caught.
+constexpr unsigned entryCount = 4096;
 
 // Real files cover identifiers up to about 900000 with gaps and offsets scattered over a ~100 MB image; a
 // small generator gives the same mix of short and long codes without shipping one.
@@ -24,7 +25,7 @@ void AddFiller(std::map<std::uint64_t, std::uint64_t>& entries) {
     };
     std::uint64_t id = 0;
     std::uint64_t offset = 0x1000;
-    while (entries.size() < fillerCount) {
+    while (entries.size() < entryCount) {
         id += 1 + next() % 450;
         offset = (next() % 8 == 0) ? 0x1000 + (next() % 0x4000000) * 8 : offset + 8 * (1 + next() % 64);
         entries.emplace(id, offset);
@@ -39,11 +40,10 @@ std::filesystem::path AddressLibraryFileName(REL::Version version, Platform plat
 
 std::optional<WrittenLibrary> WriteAddressLibrary(const std::filesystem::path& folder, REL::Version version,
                                                   Platform platform, const game::GameOffsets& offsets) {
-    std::map<std::uint64_t, std::uint64_t> entries;
+    std::map<std::uint64_t, std::uint64_t> entries{{recordLookupId, offsets.recordLookup},
+                                                   {playerVariableId, offsets.playerVariable},
+                                                   {currentShipQueryId, offsets.currentShipQuery}};
     AddFiller(entries);
-    entries[recordLookupId] = offsets.recordLookup;
-    entries[playerVariableId] = offsets.playerVariable;
-    entries[currentShipQueryId] = offsets.currentShipQuery;
 
     REL::database::EncoderHeader header;
     header.version = version;

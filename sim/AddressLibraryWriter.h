@@ -14,7 +14,7 @@ namespace sim {
 std::filesystem::path AddressLibraryFileName(REL::Version version, Platform platform);
 
 // Writes the game's own address library into the folder (created if missing): the three identifiers the
-// plugin resolves at the given offsets, among a few thousand filler entries shaped like a real file. Empty
+// plugin resolves at the given offsets, among filler entries shaped like a real file, 4096 in all. Empty
 // when the file could not be written.
 struct WrittenLibrary {
     std::filesystem::path path;

@@ -16,7 +16,8 @@ game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
        --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
        --edit-settings=MS:FILE (at MS the settings file gets FILE's content; no FILE: it is removed)
-other: --platform=steam|gamepass|both|none --keep-addresslib --quiet --print-log --chart=FILE.svg --help)";
+other: --platform=steam|gamepass|both|none --keep-addresslib --foreign-mapping=small|unsorted
+       --quiet --print-log --chart=FILE.svg --help)";
 
 namespace {
 
@@ -107,6 +108,16 @@ std::optional<Platform> ParsePlatform(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<ForeignMapping> ParseForeignMapping(std::string_view text) {
+    if (text == "small") {
+        return ForeignMapping::small;
+    }
+    if (text == "unsorted") {
+        return ForeignMapping::unsorted;
+    }
+    return std::nullopt;
+}
+
 template <class T, class Parser> std::function<bool(std::string_view)> Into(T& target, Parser parser) {
     return [&target, parser](std::string_view text) {
         const auto value = parser(text);
@@ -175,6 +186,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         {"--edit-settings", Into(game.settingsEdit, ParseSettingsEdit)},
         {"--platform", Into(options.platform, ParsePlatform)},
         {"--chart", Into(options.chartFile, ParseFileName)},
+        {"--foreign-mapping", Into(options.foreignMapping, ParseForeignMapping)},
     };
 
     for (const std::string& argument : arguments) {

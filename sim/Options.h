@@ -11,6 +11,9 @@ namespace sim {
 
 enum class Platform { steam, gamepass, both, none };
 
+// A shared address library table that another plugin made before ours loaded.
+enum class ForeignMapping { none, small, unsorted };
+
 // How the simulated script extender treats the plugins.
 struct HostOptions {
     bool messaging = true;
@@ -64,6 +67,7 @@ struct SimOptions {
     GameOptions game;
     Platform platform = Platform::steam;
     bool keepAddressLibrary = false;
+    ForeignMapping foreignMapping = ForeignMapping::none;
     bool quiet = false;
     bool printLog = false;
     // Where to write the picture of both fuels over time (SVG); empty for none.

@@ -1,12 +1,12 @@
 #include "PluginHooks.h"
 
 #include "Console.h"
+#include "MappingWatch.h"
 #include "SFSE/TextConversion.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 #include "WorkerAllocations.h"
 
-#include <atomic>
 #include <mutex>
 
 namespace sim {
@@ -72,18 +72,6 @@ HANDLE WINAPI RecordedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackS
     return thread;
 }
 
-// Named mappings the plugins created rather than opened: one per address library table that is not shared.
-std::atomic<int> createdMappings{0};
-
-HANDLE WINAPI CountedCreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection,
-                                       DWORD sizeHigh, DWORD sizeLow, LPCWSTR name) {
-    HANDLE mapping = CreateFileMappingW(file, security, protection, sizeHigh, sizeLow, name);
-    if (mapping != nullptr && GetLastError() != ERROR_ALREADY_EXISTS) {
-        ++createdMappings;
-    }
-    return mapping;
-}
-
 template <class Function> void* AsAddress(Function* function) {
     return reinterpret_cast<void*>(function);
 }
@@ -99,7 +87,9 @@ void PluginHooks::Install(void* module, const std::string& pluginFile, bool coun
     } imports[] = {
         {"user32.dll", "MessageBoxW", AsAddress(&PrintedMessageBoxW)},
         {"kernel32.dll", "CreateThread", AsAddress(&RecordedCreateThread)},
-        {"kernel32.dll", "CreateFileMappingW", AsAddress(&CountedCreateFileMapping)},
+        {"kernel32.dll", "CreateFileMappingW", mapping_watch::CreateReplacement()},
+        {"kernel32.dll", "OpenFileMappingW", mapping_watch::OpenReplacement()},
+        {"kernel32.dll", "MapViewOfFile", mapping_watch::ViewReplacement()},
     };
     for (const auto& import : imports) {
         if (auto hook = ImportHook::Install(module, import.library, import.function, import.replacement)) {
@@ -148,7 +138,6 @@ void PluginHooks::PrintWorkers(bool timings) {
                    static_cast<unsigned long long>(seen.passes), static_cast<unsigned long long>(seen.total),
                    static_cast<unsigned long long>(seen.allocations)));
     }
-    console::Line(Format("named mappings created by plugins: %d", createdMappings.load()));
 }
 
 } // namespace sim

@@ -9,18 +9,17 @@ namespace sim {
 
 // The imports the simulator takes over in every plugin: MessageBoxW, whose box is printed instead of shown,
 // so a fatal report reads on standard output and nobody has to click; CreateThread, so the plugin's workers
-// can be listed with their exit codes at the end; and CreateFileMappingW, to count the named mappings the
-// plugins create, which shows whether they share one address library table.
+// can be listed with their exit codes at the end; and the three calls of the shared address library table
+// (sim/MappingWatch.h).
 class PluginHooks {
 public:
-    // Hooks the plugin's imports and prints which of the two it has; with `countAllocations`, also its
+    // Hooks the plugin's imports and prints which of them it has; with `countAllocations`, also its
     // allocation imports (see WorkerAllocations.h), silently.
     void Install(void* module, const std::string& pluginFile, bool countAllocations = false);
 
     // One line per worker the plugins started: "worker N: exited with code C" or "worker N: running"; with
     // `timings`, a second line with the thread's CPU time so far, and a line with the workers' passes and the
-    // allocations made between their first and their latest pass; last, "named mappings created by plugins:
-    // N".
+    // allocations made between their first and their latest pass.
     static void PrintWorkers(bool timings = false);
 
 private:

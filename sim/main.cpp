@@ -3,12 +3,15 @@
 
 #include "AddressLibraryWriter.h"
 #include "Console.h"
+#include "CrashExit.h"
+#include "ForeignMapping.h"
 #include "FuelChart.h"
 #include "GameFunctions.h"
 #include "GamePlay.h"
 #include "GameVersion.h"
 #include "GameWorld.h"
 #include "HostInterfaces.h"
+#include "MappingWatch.h"
 #include "Options.h"
 #include "PlatformModules.h"
 #include "PluginHooks.h"
@@ -39,6 +42,7 @@ constexpr int setupFailure = 2;
 int main(int argc, char** argv) {
     using namespace sim;
     console::Prepare();
+    EndOnUnhandledException();
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
@@ -72,6 +76,13 @@ int main(int argc, char** argv) {
         EndProcess(setupFailure);
     }
 
+    if (options.foreignMapping != ForeignMapping::none &&
+        !CreateForeignMapping(options.foreignMapping,
+                              pluginFolder / AddressLibraryFileName(gameVersion, options.platform),
+                              gameVersion, options.platform)) {
+        EndProcess(setupFailure);
+    }
+
     host::Host& host = host::Host::Start(options.host, gameVersion);
     auto* hooks = new PluginHooks;
     const auto plugins = host::LoadPlugins(pluginFolder, host, *hooks, options.host);
@@ -83,6 +94,7 @@ int main(int argc, char** argv) {
 
     world->PrintSummary();
     PluginHooks::PrintWorkers(options.host.timings);
+    mapping_watch::PrintViews();
     if (!options.chartFile.empty()) {
         const bool written = WriteFuelChart(options.chartFile, world->History(),
                                             static_cast<double>(options.game.durationMs) / 1000.0);

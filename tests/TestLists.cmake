@@ -42,6 +42,7 @@ set(log_tests
 )
 
 set(e2e_tests
+    "${everthrust_tests_dir}/e2e/FaultTableTest.cpp"
     "${everthrust_tests_dir}/e2e/FuelKeeperTest.cpp"
     "${everthrust_tests_dir}/e2e/PluginLoadTest.cpp"
     "${everthrust_tests_dir}/e2e/SettingsEditTest.cpp"

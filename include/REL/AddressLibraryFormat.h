@@ -42,6 +42,12 @@ struct header_t {
 };
 static_assert(sizeof(header_t::name) == 20);
 
+// Every packed entry takes at least its type byte, so a header announcing more entries than there are bytes
+// after it describes a short file, however its entries are coded. Checked before the count sizes anything.
+constexpr bool entries_can_fit(const header_t& header, std::uint64_t bytes_after_header) noexcept {
+    return header.address_count <= bytes_after_header;
+}
+
 // The kinds of content error; whoever reports them to players handles each one.
 enum class decode_failure { unsupported_format, unhandled_type, zero_pointer_size };
 

@@ -20,6 +20,10 @@ public:
     istream_t& operator=(istream_t&& other) noexcept = default;
     ~istream_t() override = default;
 
+    // The bytes from the current position to the end of the file as it is now. Throws stream_failure when
+    // the file's size or position cannot be had.
+    std::uint64_t remaining() const;
+
 private:
     // Throws stream_failure when the read fails or the stream no longer owns its file.
     std::size_t fetch(std::uint8_t* destination, std::size_t count) override;

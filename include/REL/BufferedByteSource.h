@@ -34,6 +34,9 @@ protected:
     // stream_failure when fetching fails.
     virtual std::size_t fetch(std::uint8_t* destination, std::size_t count) = 0;
 
+    // The bytes fetched but not yet read.
+    std::size_t buffered_count() const noexcept { return filled_ - position_; }
+
 private:
     // Fetches once into the free part of the buffer; false at the end of the data.
     bool fetch_more();

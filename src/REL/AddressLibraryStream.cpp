@@ -30,4 +30,13 @@ std::size_t istream_t::fetch(std::uint8_t* destination, std::size_t count) {
     return *read;
 }
 
+std::uint64_t istream_t::remaining() const {
+    const auto unread = file_ ? SFSE::windows::bytes_left(file_) : std::nullopt;
+    if (!unread) {
+        throw stream_failure("the size of the address library file cannot be had");
+    }
+    // The file's own position stands past what the buffer still holds.
+    return *unread + buffered_count();
+}
+
 } // namespace REL::database

@@ -67,6 +67,10 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version)
             SFSE::report_fatal(
                 fmt::format("Address library version mismatch.\nRead-in: {}", header.version.text(".")));
         }
+        // Before the count sizes a mapping: a damaged count would otherwise ask the system for up to 64 GiB.
+        if (!database::entries_can_fit(header, in.remaining())) {
+            throw database::stream_failure("the address library file holds fewer bytes than its entry count");
+        }
 
         const std::optional<std::wstring> name = SFSE::utf8_to_wide(detail::MappingName(version, platform_));
         if (!name) {

@@ -4,6 +4,7 @@
 #include "SFSE/Logger.h"
 
 #include <algorithm>
+#include <iterator>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -160,8 +161,12 @@ TEST(FuelKeeper, TwoCopiesOfThePluginShareOneAddressLibrary) {
     EXPECT_TRUE(Contains(run.output, "worker 1: running")) << run.output;
     EXPECT_TRUE(Contains(run.output, "worker 2: running")) << run.output;
     EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
-    // The first copy decodes the file into the mapping; the second finds it and decodes nothing.
-    EXPECT_TRUE(Contains(run.output, "named mappings created by plugins: 1")) << run.output;
+    // The first copy creates the mapping and decodes the file into it; the second finds it and decodes
+    // nothing.
+    const std::regex created(R"(mapping: create \S+ \d+ bytes -> ok)");
+    const auto creations = std::distance(std::sregex_iterator(run.output.begin(), run.output.end(), created),
+                                         std::sregex_iterator());
+    EXPECT_EQ(creations, 1) << run.output;
 }
 
 TEST(FuelKeeper, AMissingAddressLibraryIsFatalOnTheWorkersFirstLookup) {

@@ -14,6 +14,7 @@ namespace {
 
 using everthrust::test::Contains;
 using everthrust::test::GameFolder;
+using everthrust::test::PluginLoadLines;
 using everthrust::test::PluginLogMessages;
 using Lines = std::vector<std::string>;
 
@@ -24,14 +25,6 @@ std::string Banner(std::string_view gameVersion) {
 }
 
 const std::string kBanner = Banner("1.14.74.0");
-
-// The lines of the log that the plugin core writes while loading, in order.
-Lines LoadLines() {
-    Lines lines = PluginLogMessages();
-    const auto end = std::find_if(lines.begin(), lines.end(),
-                                  [](const std::string& line) { return Contains(line, "Message listener"); });
-    return Lines(lines.begin(), end == lines.end() ? end : end + 1);
-}
 
 // A run that loads the plugin and ends: no message is delivered and no game time passes.
 everthrust::test::ChildResult LoadOnly(const GameFolder& game, std::vector<std::wstring> options = {}) {
@@ -67,15 +60,15 @@ TEST(PluginLoad, WithoutASettingsFileLogsTheDefaultsAndRegistersTheListener) {
     GameFolder game;
     const auto run = LoadOnly(game);
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
-    EXPECT_EQ(LoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
-                                  "[I] Message listener registered"}));
+    EXPECT_EQ(PluginLoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
+                                        "[I] Message listener registered"}));
 }
 
 TEST(PluginLoad, AnEmptySettingsFileLogsEveryFailureAndKeepsTheDefaults) {
     GameFolder game;
     game.writeSettings("");
     LoadOnly(game);
-    EXPECT_EQ(LoadLines(),
+    EXPECT_EQ(PluginLoadLines(),
               Concat({{kBanner},
                       {"[I] Failed to read [General]iSleepTime ini value", kDefaultSettingsLines[0],
                        "[I] Failed to read [Boostpack]bEnabled ini value", kDefaultSettingsLines[1],
@@ -101,7 +94,7 @@ TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
                        "fLowValue = 2.5e1\r\n");
     LoadOnly(game);
     EXPECT_EQ(
-        LoadLines(),
+        PluginLoadLines(),
         (Lines{kBanner, "[I] Int value [General]iSleepTime is 10",
                "[I] Bool value [Boostpack]bEnabled is false", "[I] Float value [Boostpack]fLowValue is 25",
                "[I] Bool value [Spaceship]bEnabled is true", "[I] Float value [Spaceship]fLowValue is 0.5",
@@ -112,7 +105,7 @@ TEST(PluginLoad, TheBannerShowsTheHostsVersionWhileTheLibraryFollowsTheExecutabl
     GameFolder game;
     const auto run = game.run({L"--game-version=1.7.23.0", L"--no-drain", L"--boost=10/100",
                                L"--load-after=0", L"--duration-ms=300", L"--quiet"});
-    const Lines lines = LoadLines();
+    const Lines lines = PluginLoadLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], Banner("1.7.23.0"));
     // The address library is chosen by the executable's own version resource, 1.14.74.0.
@@ -123,15 +116,15 @@ TEST(PluginLoad, WithoutMessagingTheListenerIsNotRegistered) {
     GameFolder game;
     const auto run = LoadOnly(game, {L"--no-messaging"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> false")) << run.output;
-    EXPECT_EQ(LoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
-                                  "[I] Message listener not registered"}));
+    EXPECT_EQ(PluginLoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
+                                        "[I] Message listener not registered"}));
 }
 
 TEST(PluginLoad, ARefusedListenerIsAnErrorAndTheLoadAnswersFalse) {
     GameFolder game;
     const auto run = LoadOnly(game, {L"--refuse-listener"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> false")) << run.output;
-    const Lines lines = LoadLines();
+    const Lines lines = PluginLoadLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "[E] Failed to register messaging listener for SFSE");
     EXPECT_EQ(lines.back(), "[I] Message listener not registered");

@@ -3,6 +3,8 @@
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -57,11 +59,37 @@ ChildResult RunChild(const std::filesystem::path& program, const std::vector<std
     writer.reset();
 
     ChildResult result;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> outputLeftOpen{false};
+    // Polls instead of blocking in ReadFile: a process the child started (a debugger, say) may hold the pipe
+    // open after the child has ended, and the run must still end.
     std::thread drain([&] {
         char chunk[4096];
-        DWORD read = 0;
-        while (ReadFile(reader.get(), chunk, sizeof(chunk), &read, nullptr) && read > 0) {
-            result.output.append(chunk, read);
+        std::chrono::steady_clock::time_point endedAt{};
+        for (;;) {
+            DWORD available = 0;
+            if (!PeekNamedPipe(reader.get(), nullptr, 0, nullptr, &available, nullptr)) {
+                return; // every writer has closed its end
+            }
+            DWORD read = 0;
+            if (available > 0) {
+                if (!ReadFile(reader.get(), chunk, std::min<DWORD>(available, sizeof(chunk)), &read,
+                              nullptr)) {
+                    return;
+                }
+                result.output.append(chunk, read);
+                continue;
+            }
+            if (ended) {
+                const auto now = std::chrono::steady_clock::now();
+                if (endedAt == std::chrono::steady_clock::time_point{}) {
+                    endedAt = now;
+                } else if (now - endedAt > std::chrono::seconds(5)) {
+                    outputLeftOpen = true;
+                    return;
+                }
+            }
+            Sleep(5);
         }
     });
     if (WaitForSingleObject(process.get(), static_cast<DWORD>(timeout.count())) == WAIT_TIMEOUT) {
@@ -69,7 +97,12 @@ ChildResult RunChild(const std::filesystem::path& program, const std::vector<std
         TerminateProcess(process.get(), 0xDEAD);
         WaitForSingleObject(process.get(), INFINITE);
     }
+    ended = true;
     drain.join();
+    if (outputLeftOpen) {
+        result.timedOut = true;
+        result.output += "\n[the child's output was still open 5 seconds after it ended]\n";
+    }
     DWORD code = 0;
     GetExitCodeProcess(process.get(), &code);
     result.exitCode = code;

@@ -3,6 +3,7 @@
 #include "BuildOutput.h"
 #include "SFSE/Logger.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace everthrust::test {
@@ -60,6 +61,13 @@ std::vector<std::string> PluginLogMessages() {
         start = end + 2;
     }
     return messages;
+}
+
+std::vector<std::string> PluginLoadLines() {
+    std::vector<std::string> lines = PluginLogMessages();
+    const auto end = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return Contains(line, "Message listener"); });
+    return std::vector<std::string>(lines.begin(), end == lines.end() ? end : end + 1);
 }
 
 } // namespace everthrust::test

@@ -43,4 +43,7 @@ std::string ReadPluginLog();
 // The log without its time and thread columns: "[I] message" lines, separated by "\n".
 std::vector<std::string> PluginLogMessages();
 
+// The lines the plugin core writes while loading, in order: its banner up to the message listener's line.
+std::vector<std::string> PluginLoadLines();
+
 } // namespace everthrust::test

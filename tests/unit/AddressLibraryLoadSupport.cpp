@@ -52,34 +52,6 @@ testing::Matcher<const std::string&> FatalMessage(std::string message) {
     return testing::MakeMatcher(new ContainsLine("): " + message + "]\n"));
 }
 
-std::string MissingIdMessage(std::uint64_t id) {
-    return "Failed to find the id within the address library: " + std::to_string(id) +
-           "\nCompiled IDDatabase version: 2"
-           "\nThis means this script extender plugin is incompatible with the address library for this "
-           "version of the game, and thus does not support it.";
-}
-
-std::string UnsupportedFormatMessage(std::uint32_t format) {
-    return "Unsupported address library format: " + std::to_string(format) +
-           "\nCompiled IDDatabase version: 2"
-           "\nThis means this script extender plugin is incompatible with the address library available for "
-           "this version of the game, and thus does not support it.";
-}
-
-std::string StreamFailureMessage(const std::filesystem::path& file, std::string_view version,
-                                 std::string_view vendorModule) {
-    return "Failed to locate an appropriate address library with the path: " +
-           SFSE::wide_to_utf8(file.wstring()).value() +
-           "\nThis means you are either missing the address library for this specific version of the game "
-           "or running on unsupported platform."
-           "\nPlease continue to the mod page for address library to download an appropriate version or "
-           "platform. "
-           "\nIf one is not available, then it is likely that address library has not yet added support for "
-           "this version of the game or this platform."
-           "\nCurrent version: " +
-           std::string(version) + "\nCurrent vendor module: " + std::string(vendorModule);
-}
-
 TestFolder::TestFolder(std::wstring_view suffix) {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::wstring name =
@@ -176,6 +148,12 @@ std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count
     header.version = version;
     header.address_count = count;
     return REL::database::Encoder(header).bytes();
+}
+
+std::vector<std::uint8_t> HeaderWithUndecodableEntries(const Version& version, std::uint32_t count) {
+    std::vector<std::uint8_t> bytes = HeaderOnly(version, count);
+    bytes.insert(bytes.end(), count, std::uint8_t{0x08}); // the reserved bit: "unhandled type"
+    return bytes;
 }
 
 std::filesystem::path RealData(std::string_view file) {

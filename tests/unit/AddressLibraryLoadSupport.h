@@ -4,6 +4,7 @@
 #include "REL/AddressLibraryFormat.h"
 #include "REL/Version.h"
 
+#include "AddressLibraryMessages.h"
 #include "BorrowedVersion.h"
 #include "WatchedFatalBox.h"
 #include "main/PluginInfo.h"
@@ -36,12 +37,6 @@ testing::Matcher<const std::string&> FatalMessage(std::string message);
             statement;                                                                                       \
         },                                                                                                   \
         testing::ExitedWithCode(1), address_library_load_test::FatalMessage(message))
-
-// The fatal messages of the address library, as players read them.
-std::string MissingIdMessage(std::uint64_t id);
-std::string UnsupportedFormatMessage(std::uint32_t format);
-std::string StreamFailureMessage(const std::filesystem::path& file, std::string_view version,
-                                 std::string_view vendorModule);
 
 // A folder named after the running test, the same in a death test's child as in its parent, so messages that
 // show a path can be compared whole. Emptied when made and removed when destroyed.
@@ -111,6 +106,10 @@ std::vector<std::uint8_t> LibraryFile(const Version& version, std::initializer_l
 
 // The header alone, announcing `count` entries.
 std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count);
+
+// The header announcing `count` entries, then `count` one-byte entries that are fatal to decode: a file that
+// passes the size check but must never be decoded.
+std::vector<std::uint8_t> HeaderWithUndecodableEntries(const Version& version, std::uint32_t count);
 
 std::filesystem::path RealData(std::string_view file);
 // The bytes of a real file; copies are written from these, since the originals are read-only.

@@ -1,6 +1,7 @@
 #include "REL/IDDatabase.h"
 
 #include "AddressLibraryLoadSupport.h"
+#include "ImportPatch.h"
 #include "REL/AddressLibraryNames.h"
 #include "SFSE/TextConversion.h"
 #include "SFSE/Windows/UniqueResource.h"
@@ -71,8 +72,8 @@ TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
         IDDatabase first;
         first.load_file(file.wstring(), version);
 
-        // Same header, no entries: decoding this would end in a stream failure.
-        folder.write("lib.bin", HeaderOnly(version, 3));
+        // Same header, entries that would be fatal to decode.
+        folder.write("lib.bin", HeaderWithUndecodableEntries(version, 3));
         IDDatabase second;
         second.load_file(file.wstring(), version);
 
@@ -88,8 +89,8 @@ TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
 TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
     const Version version(90, 3, 0, 0);
     const TestFolder folder;
-    // Only the header: the waiting plugin must take the table from the mapping, not from the file.
-    const auto file = folder.write("lib.bin", HeaderOnly(version, 3));
+    // Undecodable entries: the waiting plugin must take the table from the mapping, not from the file.
+    const auto file = folder.write("lib.bin", HeaderWithUndecodableEntries(version, 3));
 
     // This thread plays a plugin that has created the mapping and is still decoding into it.
     const std::wstring name = WideMapping(version);
@@ -227,6 +228,49 @@ TEST(AddressLibraryLoadDeathTest, DamagedFilesAreFatalWithTheirOwnMessages) {
     }
 }
 
+// Any request for a mapping ends the process with its own code, so the death test sees it was made.
+HANDLE WINAPI NoOpenMapping(DWORD, BOOL, LPCWSTR) {
+    ExitProcess(3);
+}
+HANDLE WINAPI NoCreateMapping(HANDLE, LPSECURITY_ATTRIBUTES, DWORD, DWORD, DWORD, LPCWSTR) {
+    ExitProcess(3);
+}
+
+TEST(AddressLibraryLoadDeathTest, ACountBeyondTheFileIsAShortFileBeforeAnyMappingIsAsked) {
+    const TestFolder folder;
+    struct Case {
+        const char* file;
+        Version version;
+        std::vector<std::uint8_t> bytes;
+    };
+    Case cases[] = {
+        // 0xFFFFFFFF entries would size a 64 GiB mapping.
+        {"huge-count.bin", Version(90, 15, 0, 0), HeaderOnly(Version(90, 15, 0, 0), 0xFFFFFFFF)},
+        // One byte short of one byte per entry.
+        {"one-short.bin", Version(90, 16, 0, 0), HeaderWithUndecodableEntries(Version(90, 16, 0, 0), 5)},
+    };
+    cases[0].bytes.insert(cases[0].bytes.end(), {0x11, 0x11, 0x11});
+    cases[1].bytes.pop_back();
+    for (const Case& c : cases) {
+        const auto file = folder.write(c.file, c.bytes);
+        EXPECT_FATAL(
+            {
+                const everthrust::test::ImportPatch open(GetModuleHandleW(nullptr), "kernel32.dll",
+                                                         "OpenFileMappingW",
+                                                         reinterpret_cast<void*>(&NoOpenMapping));
+                const everthrust::test::ImportPatch create(GetModuleHandleW(nullptr), "kernel32.dll",
+                                                           "CreateFileMappingW",
+                                                           reinterpret_cast<void*>(&NoCreateMapping));
+                if (!open.active() || !create.active()) {
+                    ExitProcess(4);
+                }
+                IDDatabase().load_file(file.wstring(), c.version);
+            },
+            StreamFailureMessage(file, c.version.text("."), "<unknown vendor module>"))
+            << c.file;
+    }
+}
+
 TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
     const TestFolder folder;
 
@@ -243,7 +287,7 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
     const UniqueHandle tiny(
         CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, WideMapping(small).c_str()));
     ASSERT_TRUE(tiny);
-    const auto smallFile = folder.write("small.bin", HeaderOnly(small, 1000));
+    const auto smallFile = folder.write("small.bin", HeaderWithUndecodableEntries(small, 1000));
     EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small), "failed to create shared mapping");
 
     // The lock's name is taken in the same way.

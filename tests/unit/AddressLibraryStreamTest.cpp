@@ -41,12 +41,15 @@ TEST(AddressLibraryStream, DeliversExactBytesAcrossRefillsThenFailsAtTheEnd) {
     for (std::size_t turn = 0; read.size() < 70'000; ++turn) {
         take(first, sizes[turn % std::size(sizes)]);
     }
+    EXPECT_EQ(first.remaining(), content.size() - read.size());
     // A new owner goes on where the stream stood.
     istream_t in(std::move(first));
     take(in, 100);
+    EXPECT_EQ(in.remaining(), content.size() - read.size());
     take(in, content.size() - read.size());
     EXPECT_EQ(read, content);
 
+    EXPECT_EQ(in.remaining(), 0u);
     std::uint8_t byte = 0;
     EXPECT_THROW(in.read(&byte, 1), stream_failure);
     EXPECT_THROW(first.read(&byte, 1), stream_failure);

@@ -26,6 +26,9 @@ UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing,
 // Reads up to `size` bytes; 0 at the end of the file, no value when the read fails (last_error() tells why).
 std::optional<std::size_t> read_some(const UniqueHandle& file, void* buffer, std::size_t size);
 
+// The bytes from the file's position to its end; no value when its size or position cannot be had.
+std::optional<std::uint64_t> bytes_left(const UniqueHandle& file) noexcept;
+
 // What a look at a path found.
 struct PathProbe {
     bool exists = false;

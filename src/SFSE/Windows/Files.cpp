@@ -30,6 +30,17 @@ std::optional<std::size_t> read_some(const UniqueHandle& file, void* buffer, std
     return read;
 }
 
+std::optional<std::uint64_t> bytes_left(const UniqueHandle& file) noexcept {
+    LARGE_INTEGER size{};
+    LARGE_INTEGER position{};
+    if (!GetFileSizeEx(file.get(), &size) ||
+        !SetFilePointerEx(file.get(), LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+        return std::nullopt;
+    }
+    return size.QuadPart > position.QuadPart ? static_cast<std::uint64_t>(size.QuadPart - position.QuadPart)
+                                             : 0;
+}
+
 PathProbe probe_path(const std::wstring& path) noexcept {
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         return {true, 0};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Options.h"
+#include "REL/Version.h"
+
+#include <filesystem>
+
+namespace sim {
+
+// Plays a plugin built from other code that made the shared address library table before any of ours
+// loaded, under the name every plugin derives, and holds it open to the end of the run:
+// - small: one record's worth of bytes, less than the file's table needs;
+// - unsorted: the right size, holding the file's records in descending identifier order, as a plugin leaves
+//   it that decodes a file stored that way and never sorts.
+// False, with the reason printed, when the mapping cannot be made.
+bool CreateForeignMapping(ForeignMapping kind, const std::filesystem::path& libraryFile, REL::Version version,
+                          Platform platform);
+
+} // namespace sim

@@ -1,0 +1,378 @@
+// The fault table: what players' folders and other plugins can do to Everthrust, each row a fresh run of the
+// simulated game with its documented outcome. Settings faults keep defaults with their failure lines;
+// address library faults end through the fatal path with exit code 1 and the exact message; the shared
+// table works or ends the same way. No row may end in a crash code or run into the time limit.
+
+#include "AddressLibraryMessages.h"
+#include "GameFolder.h"
+#include "LockedFile.h"
+#include "REL/AddressLibraryEncoder.h"
+#include "RealDataFiles.h"
+#include "SFSE/TextConversion.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using everthrust::test::ChildResult;
+using everthrust::test::Contains;
+using everthrust::test::GameFolder;
+using everthrust::test::LockedFile;
+using Bytes = std::vector<std::uint8_t>;
+using Lines = std::vector<std::string>;
+
+constexpr char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
+constexpr char kLibraryFile[] = "versionlib-1-14-74-0.bin";
+
+// How a row's file stands in the plugin folder.
+enum class Shape { file, folder, locked };
+
+// Puts the bytes in place under the name and returns what must live as long as the run: the lock, if any.
+std::unique_ptr<LockedFile> Place(const std::filesystem::path& file, Shape shape, std::string_view bytes) {
+    if (shape == Shape::folder) {
+        std::filesystem::create_directories(file);
+        return nullptr;
+    }
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return shape == Shape::locked ? std::make_unique<LockedFile>(file) : nullptr;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A crash shows as an exception code (0xC0000005 and the like), a hang as the child's time limit.
+void ExpectEndedWith(const ChildResult& run, unsigned long exitCode) {
+    EXPECT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(run.exitCode, exitCode) << std::hex << run.exitCode << "\n" << run.output;
+}
+
+// Settings file.
+
+struct SettingsCase {
+    const char* name;
+    Shape shape;
+    // Made when the row runs, so the large files are not built in every test process.
+    std::function<std::string()> bytes;
+    Lines settingsLines; // between the banner and the listener's line
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+Lines Read(std::initializer_list<const char*> lines) {
+    return Lines(lines.begin(), lines.end());
+}
+
+const Lines kAllDefaultsWithFailures = {
+    "[I] Failed to read [General]iSleepTime ini value",  "[I] Int value [General]iSleepTime is 50",
+    "[I] Failed to read [Boostpack]bEnabled ini value",  "[I] Bool value [Boostpack]bEnabled is true",
+    "[I] Failed to read [Boostpack]fLowValue ini value", "[I] Float value [Boostpack]fLowValue is 25",
+    "[I] Failed to read [Spaceship]bEnabled ini value",  "[I] Bool value [Spaceship]bEnabled is true",
+    "[I] Failed to read [Spaceship]fLowValue ini value", "[I] Float value [Spaceship]fLowValue is 1",
+};
+const Lines kReadError = {"[I] Config read error, all settings set to default"};
+
+constexpr char kAllFive[] = "[General]\r\niSleepTime = 10\r\n[Boostpack]\r\nbEnabled = false\r\n"
+                            "fLowValue = 40\r\n[Spaceship]\r\nbEnabled = false\r\nfLowValue = 0.5\r\n";
+
+std::function<std::string()> Text(std::string text) {
+    return [text] { return text; };
+}
+
+std::string BinaryGarbage() {
+    std::string bytes(64 * 1024, '\0');
+    std::uint32_t state = 0x9E3779B9;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+// The settings at the start and the last value at the very end, 10 MB of other sections' lines between.
+std::string TenMegabytes() {
+    std::string text = "[General]\niSleepTime = 10\n[Boostpack]\nbEnabled = false\nfLowValue = 40\n"
+                       "[Spaceship]\nbEnabled = false\n[Padding]\n";
+    const std::string line = "sFiller = 0123456789012345678901234567890123456789 ; and a comment\n";
+    while (text.size() < 10 * 1024 * 1024) {
+        text += line;
+    }
+    return text + "[Spaceship]\nfLowValue = 0.5\n";
+}
+
+std::string Utf16WithByteOrderMark(std::string_view ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+const SettingsCase kSettingsCases[] = {
+    {"AFolderOfThatName", Shape::folder, Text(""), kReadError},
+    {"LockedByAnotherProcess", Shape::locked, Text(kAllFive), kReadError},
+    {"BinaryGarbage", Shape::file, BinaryGarbage, kAllDefaultsWithFailures},
+    {"TenMegabytesLong", Shape::file, TenMegabytes,
+     Read({"[I] Int value [General]iSleepTime is 10", "[I] Bool value [Boostpack]bEnabled is false",
+           "[I] Float value [Boostpack]fLowValue is 40", "[I] Bool value [Spaceship]bEnabled is false",
+           "[I] Float value [Spaceship]fLowValue is 0.5"})},
+    // A number of a million digits: 40.000...0001.
+    {"OneLineOfOneMegabyte", Shape::file,
+     [] { return "[Boostpack]\nfLowValue = 40." + std::string(1024 * 1024, '0') + "1\n"; },
+     Read({"[I] Failed to read [General]iSleepTime ini value", "[I] Int value [General]iSleepTime is 50",
+           "[I] Failed to read [Boostpack]bEnabled ini value", "[I] Bool value [Boostpack]bEnabled is true",
+           "[I] Float value [Boostpack]fLowValue is 40", "[I] Failed to read [Spaceship]bEnabled ini value",
+           "[I] Bool value [Spaceship]bEnabled is true", "[I] Failed to read [Spaceship]fLowValue ini value",
+           "[I] Float value [Spaceship]fLowValue is 1"})},
+    // The file is read as bytes: its NULs are dropped, but the byte order mark stays in front of the first
+    // header, which then opens no section, so the first section's settings keep their defaults.
+    {"Utf16WithByteOrderMark", Shape::file, [] { return Utf16WithByteOrderMark(kAllFive); },
+     Read({"[I] Failed to read [General]iSleepTime ini value", "[I] Int value [General]iSleepTime is 50",
+           "[I] Bool value [Boostpack]bEnabled is false", "[I] Float value [Boostpack]fLowValue is 40",
+           "[I] Bool value [Spaceship]bEnabled is false", "[I] Float value [Spaceship]fLowValue is 0.5"})},
+    // Values have no inline comments: numbers stop before them, but "false ; off" is no bool.
+    {"CopiedFromAWebPageWithComments", Shape::file,
+     Text("[General]\r\niSleepTime = 100 ; ms between checks\r\n[Boostpack]\r\nbEnabled = false ; off\r\n"
+          "fLowValue = 40 ; percent\r\n[Spaceship]\r\nbEnabled = false ; off\r\nfLowValue = 0.5 ; units\r\n"),
+     Read({"[I] Int value [General]iSleepTime is 100", "[I] Failed to read [Boostpack]bEnabled ini value",
+           "[I] Bool value [Boostpack]bEnabled is true", "[I] Float value [Boostpack]fLowValue is 40",
+           "[I] Failed to read [Spaceship]bEnabled ini value", "[I] Bool value [Spaceship]bEnabled is true",
+           "[I] Float value [Spaceship]fLowValue is 0.5"})},
+};
+
+class SettingsFault : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsFault, KeepsDefaultsWithFailureLinesAndLoads) {
+    const SettingsCase& c = GetParam();
+    GameFolder game;
+    const auto lock = Place(game.plugins() / "Everthrust.ini", c.shape, c.bytes());
+    const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
+    ExpectEndedWith(run, 0);
+    EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
+    Lines expected{kBanner};
+    expected.insert(expected.end(), c.settingsLines.begin(), c.settingsLines.end());
+    expected.push_back("[I] Message listener registered");
+    EXPECT_EQ(everthrust::test::PluginLoadLines(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsFault, testing::ValuesIn(kSettingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Address library file.
+
+struct LibraryCase {
+    const char* name;
+    Shape shape;
+    // Empty when the real file it is made from is not here.
+    std::function<std::optional<Bytes>()> bytes;
+    // The message, given the file's full path.
+    std::function<std::string(const std::filesystem::path&)> message;
+    // A damaged count must be caught before any mapping is asked for.
+    bool noMapping = false;
+};
+
+void PrintTo(const LibraryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The header (45 bytes, with the default name) and four entries of different lengths.
+Bytes SmallLibrary(std::optional<std::uint32_t> count = std::nullopt) {
+    REL::database::EncoderHeader header;
+    header.version = REL::Version(1, 14, 74, 0);
+    header.address_count = count;
+    REL::database::Encoder encoder(header);
+    encoder.add(86125, 0x1000);
+    encoder.add(86126, 0x1008);
+    encoder.add(173851, 0x2345678);
+    encoder.add(865059, 0x123456789A);
+    return encoder.bytes();
+}
+
+constexpr std::size_t kSmallHeader = 45;
+
+Bytes Cut(Bytes bytes, std::size_t length) {
+    bytes.resize(length);
+    return bytes;
+}
+
+Bytes WithNameLength(std::uint32_t length) {
+    Bytes bytes = SmallLibrary();
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[20 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    }
+    return bytes;
+}
+
+Bytes WithEntries(std::uint32_t pointerSize, const Bytes& rawLastEntry) {
+    REL::database::EncoderHeader header;
+    header.version = REL::Version(1, 14, 74, 0);
+    header.pointer_size = pointerSize;
+    header.address_count = 3;
+    REL::database::Encoder encoder(header);
+    encoder.add_coded(0, 0, false, 86125, 0x1000);
+    encoder.add_coded(1, 1, false, 86126, 0x1001);
+    encoder.add_raw(rawLastEntry);
+    return encoder.bytes();
+}
+
+std::function<std::optional<Bytes>()> Fixed(Bytes bytes) {
+    return [bytes] { return std::optional<Bytes>(bytes); };
+}
+
+std::function<std::optional<Bytes>()> RealFile(const char* name) {
+    return [name]() -> std::optional<Bytes> {
+        const auto file = everthrust::test::RealDataFile(name);
+        if (!std::filesystem::is_regular_file(file)) {
+            return std::nullopt;
+        }
+        return everthrust::test::ReadBytes(file);
+    };
+}
+
+std::function<std::string(const std::filesystem::path&)> Message(std::string message) {
+    return [message](const std::filesystem::path&) { return message; };
+}
+
+std::string ShortFile(const std::filesystem::path& file) {
+    return address_library_load_test::StreamFailureMessage(file, "1.14.74.0", "steam_api64");
+}
+
+const LibraryCase kLibraryCases[] = {
+    {"CutInTheFormatNumber", Shape::file, Fixed(Cut(SmallLibrary(), 2)), ShortFile},
+    {"CutInTheName", Shape::file, Fixed(Cut(SmallLibrary(), 30)), ShortFile},
+    {"CutInTheCount", Shape::file, Fixed(Cut(SmallLibrary(), kSmallHeader - 1)), ShortFile},
+    {"CutBeforeTheFirstEntry", Shape::file, Fixed(Cut(SmallLibrary(), kSmallHeader)), ShortFile, true},
+    {"CutInTheLastEntry", Shape::file, Fixed(Cut(SmallLibrary(), SmallLibrary().size() - 1)), ShortFile},
+    {"ACountFarLargerThanTheFile", Shape::file, Fixed(SmallLibrary(0xFFFFFFFF)), ShortFile, true},
+    {"ANameLengthOf2To31", Shape::file, Fixed(WithNameLength(0x80000000)), ShortFile},
+    {"ANameLengthOf2To32Minus1", Shape::file, Fixed(WithNameLength(0xFFFFFFFF)), ShortFile},
+    {"PointerSizeZeroWithAScaledEntry", Shape::file, Fixed(WithEntries(0, {0x91})),
+     [](const std::filesystem::path& file) {
+         return "Failed to decode the address library file " + SFSE::wide_to_utf8(file.wstring()).value() +
+                ": entry 2 has a scaled offset, but the file's pointer size is 0.";
+     }},
+    {"TheReservedBitInTheLastEntry", Shape::file, Fixed(WithEntries(8, {0x08})), Message("unhandled type")},
+    {"AFolderOfThatName", Shape::folder, Fixed({}), Message("failed to open address library file")},
+    {"LockedByAnotherProcess", Shape::locked, Fixed(SmallLibrary()),
+     Message("failed to open address library file")},
+    {"ReplacedByAnOlderVersionsFile", Shape::file, RealFile("versionlib-1-7-23-0.bin"),
+     Message("Address library version mismatch.\nRead-in: 1.7.23.0")},
+    {"ReplacedByANewerFormatsFile", Shape::file, RealFile("versionlib-1-15-222-0.bin"),
+     Message(address_library_load_test::UnsupportedFormatMessage(5))},
+};
+
+class AddressLibraryFault : public testing::TestWithParam<LibraryCase> {};
+
+TEST_P(AddressLibraryFault, EndsThroughTheFatalPathWithItsMessage) {
+    const LibraryCase& c = GetParam();
+    const std::optional<Bytes> bytes = c.bytes();
+    if (!bytes) {
+        GTEST_SKIP() << "no real address library file for " << c.name;
+    }
+    GameFolder game;
+    const auto file = game.plugins() / kLibraryFile;
+    const auto lock =
+        Place(file, c.shape, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+
+    const auto run = game.run({L"--keep-addresslib", L"--load-after=0", L"--duration-ms=300", L"--quiet"});
+    ExpectEndedWith(run, 1);
+    EXPECT_TRUE(std::regex_search(
+        run.output, std::regex(R"(\[message box\] title=Everthrust\.dll text=[\w/.]+\(\d+\): )")))
+        << run.output;
+    EXPECT_TRUE(Contains(run.output, "): " + c.message(file) + "\n")) << run.output;
+    if (c.noMapping) {
+        EXPECT_FALSE(Contains(run.output, "mapping: ")) << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AddressLibraryFault, testing::ValuesIn(kLibraryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shared table.
+
+struct SharedTableCase {
+    const char* name;
+    int pluginCopies;
+    std::vector<std::wstring> options;
+    unsigned long exitCode;
+    int mappingsCreated;
+    std::vector<std::string> shown; // lines that must be in the output
+};
+
+void PrintTo(const SharedTableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The simulated game's table is 4096 records, exactly one 64 KiB granule, and every view a plugin maps is
+// followed by an inaccessible granule: reading past the table's end would crash the run.
+const SharedTableCase kSharedTableCases[] = {
+    // The view cannot be mapped at the size the file asks for, neither on opening nor on the second try.
+    {"ASmallerMappingOfTheName",
+     1,
+     {L"--foreign-mapping=small"},
+     1,
+     0,
+     {"mapping: view 65536 bytes -> failed", "): failed to create shared mapping\n"}},
+    // A table that is found is taken as it is; the search stays inside it and finds nothing.
+    {"AnUnsortedMappingOfTheRightSize",
+     1,
+     {L"--foreign-mapping=unsorted"},
+     1,
+     0,
+     {"mapping: view 65536 bytes -> ok", "): " + address_library_load_test::MissingIdMessage(86125) + "\n"}},
+    {"EightCopiesLoadingAtOnce",
+     8,
+     {},
+     0,
+     1,
+     {"mapping views: 8 of 65536 bytes, alike, sorted", "worker 8: running", "final boostpack 100/100",
+      "final ship 2/2", "unexpected calls: 0"}},
+    {"TwoWorkersInOnePlugin",
+     1,
+     {L"--messages=0,0"},
+     0,
+     1,
+     {"mapping views: 1 of 65536 bytes, alike, sorted", "worker 2: running", "final boostpack 100/100",
+      "final ship 2/2", "unexpected calls: 0"}},
+};
+
+class SharedTableFault : public testing::TestWithParam<SharedTableCase> {};
+
+TEST_P(SharedTableFault, WorksOrEndsThroughTheFatalPath) {
+    const SharedTableCase& c = GetParam();
+    GameFolder game;
+    for (int copy = 2; copy <= c.pluginCopies; ++copy) {
+        game.addPluginCopy("EverthrustCopy" + std::to_string(copy) + ".dll");
+    }
+    std::vector<std::wstring> options = c.options;
+    options.insert(options.end(), {L"--no-drain", L"--load-after=0", L"--duration-ms=400", L"--boost=10/100",
+                                   L"--ship-fuel=0.5/2", L"--quiet"});
+    const auto run = game.run(options);
+    ExpectEndedWith(run, c.exitCode);
+    EXPECT_EQ(Occurrences(run.output, "mapping: create "), c.mappingsCreated) << run.output;
+    for (const std::string& line : c.shown) {
+        EXPECT_TRUE(Contains(run.output, line)) << line << "\n" << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedTableFault, testing::ValuesIn(kSharedTableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
