@@ -2,64 +2,46 @@
 
 #include "SFSE/Logger.h"
 #include "main/SettingsFile.h"
-#include "main/ValueConversion.h"
 
 namespace EVTSettings {
 
-std::int32_t sleepTime = 50;
-bool boostpackEnabled = true;
-float boostpackLowValue = 25.0f;
-bool spaceshipEnabled = true;
-float spaceshipLowValue = 1.0f;
+std::int32_t sleepTime = kDefaultSettings.sleepTime;
+bool boostpackEnabled = kDefaultSettings.boostpackEnabled;
+float boostpackLowValue = kDefaultSettings.boostpackLowValue;
+bool spaceshipEnabled = kDefaultSettings.spaceshipEnabled;
+float spaceshipLowValue = kDefaultSettings.spaceshipLowValue;
 
 namespace {
 
-using SFSE::log::emit;
-using SFSE::log::Level;
-
-template <class Value, class Parse>
-Value ReadValue(const IniMap& ini, std::string_view section, std::string_view key, Value fallback,
-                Parse parse) {
-    if (const auto value = parse(LookupIniValue(ini, section, key))) {
-        return *value;
-    }
-    emit(Level::info, "Failed to read [{}]{} ini value", section, key);
-    return fallback;
+// Every settings line goes to the log at info, written here so the records name this file as their source.
+void LogSettingsLine(std::string_view line) {
+    SFSE::log::emit(SFSE::log::Level::info, "{}", line);
 }
 
 } // namespace
 
 bool ConfigBool(const IniMap& ini, std::string_view section, std::string_view key, bool fallback) {
-    const bool value = ReadValue(ini, section, key, fallback, ParseBool);
-    emit(Level::info, "Bool value [{}]{} is {}", section, key, value);
-    return value;
+    return ReadBoolSetting(ini, section, key, fallback, LogSettingsLine);
 }
 
 std::int32_t ConfigInt(const IniMap& ini, std::string_view section, std::string_view key,
                        std::int32_t fallback) {
-    const std::int32_t value = ReadValue(ini, section, key, fallback, ParseInt32);
-    emit(Level::info, "Int value [{}]{} is {}", section, key, value);
-    return value;
+    return ReadIntSetting(ini, section, key, fallback, LogSettingsLine);
 }
 
 float ConfigFloat(const IniMap& ini, std::string_view section, std::string_view key, float fallback) {
-    const float value = ReadValue(ini, section, key, fallback, ParseFloat32);
-    emit(Level::info, "Float value [{}]{} is {}", section, key, ShortestFloat(value));
-    return value;
+    return ReadFloatSetting(ini, section, key, fallback, LogSettingsLine);
 }
 
 void LoadSettings() {
     const auto bytes = ReadSettingsFile(kSettingsFile);
-    if (!bytes) {
-        emit(Level::info, "Config read error, all settings set to default");
-        return;
-    }
-    const IniMap ini = ParseIni(*bytes);
-    sleepTime = ConfigInt(ini, "General", "iSleepTime", 50);
-    boostpackEnabled = ConfigBool(ini, "Boostpack", "bEnabled", true);
-    boostpackLowValue = ConfigFloat(ini, "Boostpack", "fLowValue", 25.0f);
-    spaceshipEnabled = ConfigBool(ini, "Spaceship", "bEnabled", true);
-    spaceshipLowValue = ConfigFloat(ini, "Spaceship", "fLowValue", 1.0f);
+    const SettingsValues values =
+        ReadSettings(bytes ? std::optional<std::string_view>(*bytes) : std::nullopt, LogSettingsLine);
+    sleepTime = values.sleepTime;
+    boostpackEnabled = values.boostpackEnabled;
+    boostpackLowValue = values.boostpackLowValue;
+    spaceshipEnabled = values.spaceshipEnabled;
+    spaceshipLowValue = values.spaceshipLowValue;
 }
 
 } // namespace EVTSettings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/IniReader.h"
+#include "main/SettingsReader.h"
 
 #include <cstdint>
 #include <string_view>
@@ -19,6 +20,7 @@ inline constexpr std::wstring_view kSettingsFile = L"Data\\SFSE\\Plugins\\Everth
 // Reads the settings file and logs every outcome; whatever is missing or does not convert keeps its default.
 void LoadSettings();
 
+// ReadBoolSetting, ReadIntSetting and ReadFloatSetting with their lines written to the log.
 bool ConfigBool(const IniMap& ini, std::string_view section, std::string_view key, bool fallback);
 std::int32_t ConfigInt(const IniMap& ini, std::string_view section, std::string_view key,
                        std::int32_t fallback);
