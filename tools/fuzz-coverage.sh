@@ -20,7 +20,9 @@ rm -rf "$build/profiles"
 mkdir -p "$build/profiles"
 objects=()
 for name in "${names[@]}"; do
-    corpora=("$root/tests/fuzz/corpus/$name")
+    # libFuzzer may write to the first folder it is given, so that one is a scratch folder.
+    mkdir -p "$build/profiles/scratch-$name"
+    corpora=("$build/profiles/scratch-$name" "$root/tests/fuzz/corpus/$name")
     [[ -d "$root/build/fuzz/corpus/$name" ]] && corpora+=("$root/build/fuzz/corpus/$name")
     LLVM_PROFILE_FILE="$build/profiles/$name.profraw" "$build/bin/fuzz_$name" -runs=0 "${corpora[@]}" \
         >"$build/profiles/$name.log" 2>&1

@@ -75,6 +75,17 @@ void ExpectFloatLine(ExpectedLines& lines, float expected) {
 
 } // namespace
 
+// Without a file there is one line and every default, whatever the input; checked once per run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::vector<std::string> lines;
+    const auto values =
+        EVTSettings::ReadSettings(std::nullopt, [&](std::string_view line) { lines.emplace_back(line); });
+    FUZZ_CHECK(lines == std::vector<std::string>{"Config read error, all settings set to default"});
+    FUZZ_CHECK(values.sleepTime == 50 && values.boostpackEnabled && values.boostpackLowValue == 25.0f &&
+               values.spaceshipEnabled && values.spaceshipLowValue == 1.0f);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> lines;
