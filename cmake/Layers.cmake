@@ -29,6 +29,7 @@ everthrust_layer(everthrust_pure PRIVATE_FOLDER src/main SOURCES
     src/REL/Version.cpp
     src/SFSE/ShownFileName.cpp
     src/main/IniReader.cpp
+    src/main/SettingsReader.cpp
     src/main/ValueConversion.cpp
 )
 

@@ -14,6 +14,7 @@ set(pure_tests
     "${everthrust_tests_dir}/pure/ModuleSectionsTest.cpp"
     "${everthrust_tests_dir}/pure/ProductVersionTextTest.cpp"
     "${everthrust_tests_dir}/pure/RefillTest.cpp"
+    "${everthrust_tests_dir}/pure/SettingsReaderTest.cpp"
     "${everthrust_tests_dir}/pure/ShownFileNameTest.cpp"
     "${everthrust_tests_dir}/pure/ValueConversionTest.cpp"
     "${everthrust_tests_dir}/pure/VersionTest.cpp"

@@ -6,7 +6,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prefix="$root/build/wineprefix"
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 libspdlog-dev libfmt-dev googletest g++ libgtest-dev libbenchmark-dev libcli11-dev clang-format git python3)
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 libspdlog-dev libfmt-dev googletest g++ libgtest-dev libbenchmark-dev libcli11-dev clang-format git python3
+    clang-14 libclang-rt-14-dev llvm-14)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Windows build under Wine, then the pure logic natively with
-# sanitizers. Exits non-zero when anything fails.
+# sanitizers, then its fuzzers for a bounded time. Exits non-zero when anything fails.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,3 +21,6 @@ ctest --preset windows -j "$jobs"
 cmake --preset native -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
+
+# Each fuzzer for 20 seconds, two at a time: about a minute on a two-core machine.
+"$root/tools/fuzz.sh" "${EVERTHRUST_FUZZ_SECONDS:-20}"

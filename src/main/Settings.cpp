@@ -2,68 +2,54 @@
 
 #include "SFSE/Logger.h"
 #include "SettingsFile.h"
-#include "ValueConversion.h"
+
+#include <optional>
 
 namespace EVTSettings {
 
-std::atomic<std::int32_t> sleepTime = 50;
-std::atomic<bool> boostpackEnabled = true;
-std::atomic<float> boostpackLowValue = 25.0f;
-std::atomic<bool> spaceshipEnabled = true;
-std::atomic<float> spaceshipLowValue = 1.0f;
+std::atomic<std::int32_t> sleepTime = kDefaultSettings.sleepTime;
+std::atomic<bool> boostpackEnabled = kDefaultSettings.boostpackEnabled;
+std::atomic<float> boostpackLowValue = kDefaultSettings.boostpackLowValue;
+std::atomic<bool> spaceshipEnabled = kDefaultSettings.spaceshipEnabled;
+std::atomic<float> spaceshipLowValue = kDefaultSettings.spaceshipLowValue;
 
 namespace {
 
-using SFSE::log::emit;
-using SFSE::log::Level;
+// Every settings line goes to the log at info, written here so the records name this file as their source.
+void LogSettingsLine(std::string_view line) {
+    SFSE::log::emit(SFSE::log::Level::info, "{}", line);
+}
 
-template <class Value, class Parse>
-Value ReadValue(const IniMap& ini, std::string_view section, std::string_view key, Value fallback,
-                Parse parse) {
-    if (const auto value = parse(LookupIniValue(ini, section, key))) {
-        return *value;
-    }
-    emit(Level::info, "Failed to read [{}]{} ini value", section, key);
-    return fallback;
+void Store(const SettingsValues& values) {
+    sleepTime = values.sleepTime;
+    boostpackEnabled = values.boostpackEnabled;
+    boostpackLowValue = values.boostpackLowValue;
+    spaceshipEnabled = values.spaceshipEnabled;
+    spaceshipLowValue = values.spaceshipLowValue;
 }
 
 } // namespace
 
 bool ConfigBool(const IniMap& ini, std::string_view section, std::string_view key, bool fallback) {
-    const bool value = ReadValue(ini, section, key, fallback, ParseBool);
-    emit(Level::info, "Bool value [{}]{} is {}", section, key, value);
-    return value;
+    return ReadBoolSetting(ini, section, key, fallback, LogSettingsLine);
 }
 
 std::int32_t ConfigInt(const IniMap& ini, std::string_view section, std::string_view key,
                        std::int32_t fallback) {
-    const std::int32_t value = ReadValue(ini, section, key, fallback, ParseInt32);
-    emit(Level::info, "Int value [{}]{} is {}", section, key, value);
-    return value;
+    return ReadIntSetting(ini, section, key, fallback, LogSettingsLine);
 }
 
 float ConfigFloat(const IniMap& ini, std::string_view section, std::string_view key, float fallback) {
-    const float value = ReadValue(ini, section, key, fallback, ParseFloat32);
-    emit(Level::info, "Float value [{}]{} is {}", section, key, ShortestFloat(value));
-    return value;
+    return ReadFloatSetting(ini, section, key, fallback, LogSettingsLine);
 }
 
 void LoadSettings() {
     const auto bytes = ReadSettingsFile(kSettingsFile);
-    if (!bytes) {
-        emit(Level::info, "Config read error, all settings set to default");
-        return;
-    }
-    ApplySettingsFile(*bytes);
+    Store(ReadSettings(bytes ? std::optional<std::string_view>(*bytes) : std::nullopt, LogSettingsLine));
 }
 
 void ApplySettingsFile(std::string_view bytes) {
-    const IniMap ini = ParseIni(bytes);
-    sleepTime = ConfigInt(ini, "General", "iSleepTime", 50);
-    boostpackEnabled = ConfigBool(ini, "Boostpack", "bEnabled", true);
-    boostpackLowValue = ConfigFloat(ini, "Boostpack", "fLowValue", 25.0f);
-    spaceshipEnabled = ConfigBool(ini, "Spaceship", "bEnabled", true);
-    spaceshipLowValue = ConfigFloat(ini, "Spaceship", "fLowValue", 1.0f);
+    Store(ReadSettings(bytes, LogSettingsLine));
 }
 
 } // namespace EVTSettings
