@@ -5,7 +5,7 @@
 #include <fstream>
 #include <map>
 
-namespace sim {
+namespace EVTSim {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::optional<WrittenLibrary> WriteAddressLibrary(const std::filesystem::path& f
     return WrittenLibrary{path, entries.size()};
 }
 
-} // namespace sim
+} // namespace EVTSim

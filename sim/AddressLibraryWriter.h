@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace sim {
+namespace EVTSim {
 
 // "versionlib-1-14-74-0.bin", with "-1" before ".bin" for the Game Pass build.
 std::filesystem::path AddressLibraryFileName(REL::Version version, Platform platform);
@@ -23,4 +23,4 @@ struct WrittenLibrary {
 std::optional<WrittenLibrary> WriteAddressLibrary(const std::filesystem::path& folder, REL::Version version,
                                                   Platform platform, const game::GameOffsets& offsets);
 
-} // namespace sim
+} // namespace EVTSim

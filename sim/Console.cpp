@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-namespace sim {
+namespace EVTSim {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string FormatShort(float value) {
     return Format("%g", static_cast<double>(value));
 }
 
-} // namespace sim
+} // namespace EVTSim

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace EVTSim {
 
 // Standard output shared by the game loop, the host and the plugin's threads. Each line is written whole and
 // flushed at once, because a plugin may end the process (TerminateProcess) right after it was printed.
@@ -29,4 +29,4 @@ std::string FormatValue(float value);
 // The "%g" form: 100 gives "100", 2.5 gives "2.5".
 std::string FormatShort(float value);
 
-} // namespace sim
+} // namespace EVTSim

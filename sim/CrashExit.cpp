@@ -3,7 +3,7 @@
 #include "Console.h"
 #include "WindowsInclude.h"
 
-namespace sim {
+namespace EVTSim {
 
 namespace {
 
@@ -20,4 +20,4 @@ void EndOnUnhandledException() {
     SetUnhandledExceptionFilter(&EndWithExceptionCode);
 }
 
-} // namespace sim
+} // namespace EVTSim

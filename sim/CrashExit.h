@@ -1,6 +1,6 @@
 #pragma once
 
-namespace sim {
+namespace EVTSim {
 
 // Makes an exception that nothing handles, on any thread, end the process at once with the exception's code
 // as its exit code (0xC0000005 for an access violation), after printing "crash: exception 0x... at 0x...".
@@ -8,4 +8,4 @@ namespace sim {
 // threads run on and keeps standard output open, so a crash could pass for a normal end or never end.
 void EndOnUnhandledException();
 
-} // namespace sim
+} // namespace EVTSim

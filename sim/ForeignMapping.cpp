@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace EVTSim {
 
 namespace {
 
@@ -65,4 +65,4 @@ bool CreateForeignMapping(ForeignMapping kind, const std::filesystem::path& libr
     return true;
 }
 
-} // namespace sim
+} // namespace EVTSim

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace sim {
+namespace EVTSim {
 
 // Plays a plugin built from other code that made the shared address library table before any of ours
 // loaded, under the name every plugin derives, and holds it open to the end of the run:
@@ -16,4 +16,4 @@ namespace sim {
 bool CreateForeignMapping(ForeignMapping kind, const std::filesystem::path& libraryFile, REL::Version version,
                           Platform platform);
 
-} // namespace sim
+} // namespace EVTSim

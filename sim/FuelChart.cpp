@@ -8,16 +8,16 @@
 #include <optional>
 #include <string>
 
-namespace sim {
+namespace EVTSim {
 namespace {
 
-constexpr double width = 960.0;
-constexpr double left = 70.0;
-constexpr double right = 30.0;
-constexpr double panelHeight = 200.0;
-constexpr double firstPanelTop = 70.0;
-constexpr double panelGap = 80.0;
-constexpr double height = firstPanelTop + 2 * panelHeight + panelGap + 60.0;
+constexpr double kWidth = 960.0;
+constexpr double kLeft = 70.0;
+constexpr double kRight = 30.0;
+constexpr double kPanelHeight = 200.0;
+constexpr double kFirstPanelTop = 70.0;
+constexpr double kPanelGap = 80.0;
+constexpr double kHeight = kFirstPanelTop + 2 * kPanelHeight + kPanelGap + 60.0;
 
 constexpr const char* thresholdColour = "#d62728";
 constexpr const char* refillColour = "#2ca02c";
@@ -28,10 +28,10 @@ struct Panel {
     double endSeconds;
     float scale;
 
-    double x(double seconds) const { return left + seconds / endSeconds * (width - left - right); }
+    double x(double seconds) const { return kLeft + seconds / endSeconds * (kWidth - kLeft - kRight); }
     double y(float value) const {
         const double clamped = std::clamp(static_cast<double>(value), 0.0, static_cast<double>(scale));
-        return top + panelHeight - clamped / scale * panelHeight;
+        return top + kPanelHeight - clamped / scale * kPanelHeight;
     }
 };
 
@@ -47,23 +47,23 @@ double TickStep(double endSeconds) {
 
 std::string Axes(const Panel& panel, float maximum, const char* title) {
     std::string svg =
-        Format("<text x=\"%.1f\" y=\"%.1f\" class=\"title\">%s</text>\n", left, panel.top - 10.0, title);
-    svg += Format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" class=\"frame\"/>\n", left,
-                  panel.top, width - left - right, panelHeight);
+        Format("<text x=\"%.1f\" y=\"%.1f\" class=\"title\">%s</text>\n", kLeft, panel.top - 10.0, title);
+    svg += Format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" class=\"frame\"/>\n", kLeft,
+                  panel.top, kWidth - kLeft - kRight, kPanelHeight);
     for (const float value : {0.0f, maximum / 2.0f, maximum}) {
         const double y = panel.y(value);
-        svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid\"/>\n", left, y,
-                      width - right, y);
+        svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid\"/>\n", kLeft, y,
+                      kWidth - kRight, y);
         svg += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"label\" text-anchor=\"end\">%s</text>\n",
-                      left - 6.0, y + 4.0, FormatShort(value).c_str());
+                      kLeft - 6.0, y + 4.0, FormatShort(value).c_str());
     }
     const double step = TickStep(panel.endSeconds);
     for (int index = 0; index * step <= panel.endSeconds + 1e-9; ++index) {
         const double x = panel.x(index * step);
         svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid\"/>\n", x,
-                      panel.top, x, panel.top + panelHeight);
+                      panel.top, x, panel.top + kPanelHeight);
         svg += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"label\" text-anchor=\"middle\">%g s</text>\n", x,
-                      panel.top + panelHeight + 16.0, index * step);
+                      panel.top + kPanelHeight + 16.0, index * step);
     }
     return svg;
 }
@@ -124,7 +124,7 @@ std::string SettingsEdits(const Panel& first, const Panel& second, const FuelHis
     for (std::size_t index = 1; index < history.thresholds.size(); ++index) {
         const double x = first.x(history.thresholds[index].seconds);
         svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"edit\"/>\n", x,
-                      first.top, x, second.top + panelHeight);
+                      first.top, x, second.top + kPanelHeight);
         svg += Format(
             "<text x=\"%.1f\" y=\"%.1f\" class=\"label\" text-anchor=\"middle\">settings file saved</text>\n",
             x, second.top - 8.0);
@@ -149,7 +149,7 @@ std::string RefillMarks(const Panel& panel, const FuelTrack& track) {
 
 std::string Legend() {
     const double y = 40.0;
-    const double x = width - right - 430.0;
+    const double x = kWidth - kRight - 430.0;
     std::string svg = Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#1f77b4\" "
                              "stroke-width=\"2\"/><text x=\"%.1f\" y=\"%.1f\" class=\"label\">fuel</text>\n",
                              x, y, x + 24.0, y, x + 30.0, y + 4.0);
@@ -174,12 +174,12 @@ float Scale(const FuelTrack& track) {
 
 bool WriteFuelChart(const std::filesystem::path& file, const FuelHistory& history, double endSeconds) {
     endSeconds = std::max(endSeconds, 0.1);
-    const Panel boostpack{firstPanelTop, endSeconds, Scale(history.boostpack)};
-    const Panel ship{firstPanelTop + panelHeight + panelGap, endSeconds, Scale(history.ship)};
+    const Panel boostpack{kFirstPanelTop, endSeconds, Scale(history.boostpack)};
+    const Panel ship{kFirstPanelTop + kPanelHeight + kPanelGap, endSeconds, Scale(history.ship)};
 
     std::string svg = Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
                              "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"12\">\n",
-                             width, height, width, height);
+                             kWidth, kHeight, kWidth, kHeight);
     svg += "<style>.frame{fill:#fafafa;stroke:#999}.grid{stroke:#ddd}.label{fill:#444}"
            ".title{font-size:14px;font-weight:bold;fill:#222}"
            ".threshold{stroke:#d62728;stroke-width:1.5;stroke-dasharray:6 4}"
@@ -188,7 +188,7 @@ bool WriteFuelChart(const std::filesystem::path& file, const FuelHistory& histor
     svg +=
         Format("<text x=\"%.1f\" y=\"26\" class=\"title\" font-size=\"16\">Everthrust in the simulated game: "
                "fuel over time</text>\n",
-               left);
+               kLeft);
     svg += Legend();
     svg += Axes(boostpack, history.boostpack.maximum, "Boostpack fuel");
     svg += Axes(ship, history.ship.maximum, "Fuel of the current ship");
@@ -200,7 +200,7 @@ bool WriteFuelChart(const std::filesystem::path& file, const FuelHistory& histor
     svg += RefillMarks(boostpack, history.boostpack);
     svg += RefillMarks(ship, history.ship);
     svg += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"label\" text-anchor=\"middle\">game time</text>\n",
-                  left + (width - left - right) / 2.0, height - 12.0);
+                  kLeft + (kWidth - kLeft - kRight) / 2.0, kHeight - 12.0);
     svg += "</svg>\n";
 
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -208,4 +208,4 @@ bool WriteFuelChart(const std::filesystem::path& file, const FuelHistory& histor
     return static_cast<bool>(out.flush());
 }
 
-} // namespace sim
+} // namespace EVTSim

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace sim {
+namespace EVTSim {
 
 // One fuel over a run: its value after every change, and the changes that were the plugin's refills.
 struct FuelTrack {
@@ -39,4 +39,4 @@ struct FuelHistory {
 // thresholds as dashed lines and every refill marked. False when the file cannot be written.
 bool WriteFuelChart(const std::filesystem::path& file, const FuelHistory& history, double endSeconds);
 
-} // namespace sim
+} // namespace EVTSim

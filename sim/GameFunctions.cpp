@@ -4,7 +4,7 @@
 #include "WindowsInclude.h"
 #include "WorkerAllocations.h"
 
-namespace sim::game {
+namespace EVTSim::game {
 
 GameObject* playerPointer = nullptr;
 
@@ -68,4 +68,4 @@ GameOffsets CurrentOffsets() {
             OffsetOf(FunctionAddress(&CurrentShipQuery), base)};
 }
 
-} // namespace sim::game
+} // namespace EVTSim::game

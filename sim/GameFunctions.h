@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace sim::game {
+namespace EVTSim::game {
 
 class GameWorld;
 
@@ -31,4 +31,4 @@ struct GameOffsets {
 // Offsets of the three entry points from the executable's base (GetModuleHandleW(nullptr)).
 GameOffsets CurrentOffsets();
 
-} // namespace sim::game
+} // namespace EVTSim::game

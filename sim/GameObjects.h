@@ -8,7 +8,7 @@
 // interface and the objects that embed it. The plugin calls the owner's operations as virtual functions; the
 // table below is laid out as the compiler lays out a vtable, and with `this` as first argument the x64
 // calling convention of a plain function pointer is the same as that of the virtual call.
-namespace sim::game {
+namespace EVTSim::game {
 
 struct GameRecord {
     std::uint32_t formId;
@@ -61,4 +61,4 @@ static_assert(offsetof(GameObject, valueOwner) == valueOwnerOffset);
 inline constexpr std::uint32_t boostpackFuelId = 0x24021;
 inline constexpr std::uint32_t shipFuelId = 0x1885;
 
-} // namespace sim::game
+} // namespace EVTSim::game

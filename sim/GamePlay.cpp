@@ -2,7 +2,7 @@
 
 #include <thread>
 
-namespace sim::game {
+namespace EVTSim::game {
 
 namespace {
 
@@ -39,4 +39,4 @@ void Play(GameWorld& world, const GameOptions& options, const Timeline& timeline
     std::this_thread::sleep_until(start + std::chrono::milliseconds(options.durationMs));
 }
 
-} // namespace sim::game
+} // namespace EVTSim::game

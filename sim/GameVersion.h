@@ -11,10 +11,10 @@
 #ifndef RC_INVOKED
 #include "REL/Version.h"
 
-namespace sim {
+namespace EVTSim {
 
 inline constexpr REL::Version gameVersion{SIM_GAME_VERSION_MAJOR, SIM_GAME_VERSION_MINOR,
                                           SIM_GAME_VERSION_PATCH, SIM_GAME_VERSION_BUILD};
 
-} // namespace sim
+} // namespace EVTSim
 #endif

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace sim::game {
+namespace EVTSim::game {
 
 GameWorld::GameWorld(const GameOptions& options, const Timeline& timeline, const ValueOwnerTable* table)
     : options_(options), timeline_(timeline) {
@@ -219,4 +219,4 @@ void GameWorld::PrintSummary() {
     console::Line(Format("ship queries: %u (unexpected arguments %u)", shipQueries_, badShipQueries_));
 }
 
-} // namespace sim::game
+} // namespace EVTSim::game

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace sim::game {
+namespace EVTSim::game {
 
 struct CallCounts {
     unsigned read = 0;
@@ -88,4 +88,4 @@ private:
     unsigned unexpectedCalls_ = 0;
 };
 
-} // namespace sim::game
+} // namespace EVTSim::game

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace sim::host {
+namespace EVTSim::host {
 
 namespace {
 
@@ -182,4 +182,4 @@ void* Host::Grant(const char* pool, PluginHandle handle, std::uint64_t size) {
     return answer;
 }
 
-} // namespace sim::host
+} // namespace EVTSim::host

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sim::host {
+namespace EVTSim::host {
 
 // The simulated script extender's side of the records: the load interface and the three interfaces it hands
 // out by number, shaped by the options. Plugins call back through plain function pointers that carry no
@@ -20,7 +20,7 @@ public:
     static Host& Start(const HostOptions& options, REL::Version gameVersion);
     static Host& Instance();
 
-    const LoadInterface* loadInterface() const { return &loadInterface_; }
+    const LoadInterface* load_interface() const { return &loadInterface_; }
 
     // The handle that the load interface reports while this plugin's SFSEPlugin_Load runs.
     void BeginPluginLoad(PluginHandle handle);
@@ -67,4 +67,4 @@ private:
     std::vector<PoolGrant> grants_;
 };
 
-} // namespace sim::host
+} // namespace EVTSim::host

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace sim::host {
+namespace EVTSim::host {
 
 HostPoolBlock::HostPoolBlock(std::size_t size) {
     if (size == 0) {
@@ -58,4 +58,4 @@ std::string HostPoolBlock::Describe() const {
     return text;
 }
 
-} // namespace sim::host
+} // namespace EVTSim::host

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sim::host {
+namespace EVTSim::host {
 
 // One block of the host's branch pool: executable memory that the host hands to a plugin and keeps owning.
 class HostPoolBlock {
@@ -30,4 +30,4 @@ private:
     std::size_t size_ = 0;
 };
 
-} // namespace sim::host
+} // namespace EVTSim::host

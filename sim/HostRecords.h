@@ -7,7 +7,7 @@
 // The records the simulated script extender exchanges with a plugin. Plugins read these at fixed byte
 // offsets, so each layout is pinned by static_asserts: a mismatch with the plugin's own view shows here, not
 // at run time.
-namespace sim::host {
+namespace EVTSim::host {
 
 // What a plugin exports as "SFSEPlugin_Version".
 struct PluginVersionRecord {
@@ -94,4 +94,4 @@ enum InterfaceNumber : std::uint32_t {
     menuInterfaceNumber = 3,
 };
 
-} // namespace sim::host
+} // namespace EVTSim::host

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace sim::mapping_watch {
+namespace EVTSim::mapping_watch {
 
 namespace {
 
@@ -130,4 +130,4 @@ void PrintViews() {
                          sorted ? "sorted" : "unsorted"));
 }
 
-} // namespace sim::mapping_watch
+} // namespace EVTSim::mapping_watch

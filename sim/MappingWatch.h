@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace sim {
+namespace EVTSim {
 
 // Stands between the plugins and the three Windows calls of the shared address library table, so a run shows
 // how many plugins created the table, how many found it, and what each of them mapped.
@@ -21,4 +21,4 @@ void PrintViews();
 
 } // namespace mapping_watch
 
-} // namespace sim
+} // namespace EVTSim

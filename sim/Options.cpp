@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-namespace sim {
+namespace EVTSim {
 
 const char* const usageText = R"(StarfieldSim.exe [options]   (run in the game folder)
 host:  --no-messaging --no-trampoline --no-menu --interface-version=N --messaging-version=N
@@ -219,4 +219,4 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     return {options, {}};
 }
 
-} // namespace sim
+} // namespace EVTSim

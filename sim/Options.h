@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace EVTSim {
 
 enum class Platform { steam, gamepass, both, none };
 
@@ -87,4 +87,4 @@ const char* PlatformName(Platform platform);
 
 extern const char* const usageText;
 
-} // namespace sim
+} // namespace EVTSim

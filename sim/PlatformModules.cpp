@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace EVTSim {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool LoadPlatformModules(Platform platform) {
     return true;
 }
 
-} // namespace sim
+} // namespace EVTSim

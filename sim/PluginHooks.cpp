@@ -9,7 +9,7 @@
 
 #include <mutex>
 
-namespace sim {
+namespace EVTSim {
 
 namespace {
 
@@ -140,4 +140,4 @@ void PluginHooks::PrintWorkers(bool timings) {
     }
 }
 
-} // namespace sim
+} // namespace EVTSim

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace EVTSim {
 
 // The imports the simulator takes over in every plugin: MessageBoxW, whose box is printed instead of shown,
 // so a fatal report reads on standard output and nobody has to click; CreateThread, so the plugin's workers
@@ -26,4 +26,4 @@ private:
     std::vector<ImportHook> hooks_;
 };
 
-} // namespace sim
+} // namespace EVTSim

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cwctype>
 
-namespace sim::host {
+namespace EVTSim::host {
 
 namespace {
 
@@ -84,7 +84,7 @@ std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host&
         console::Line(Format("plugin %s: handle %u, calling SFSEPlugin_Load", file.c_str(), handle));
         host.BeginPluginLoad(handle);
         const double started = Milliseconds();
-        const bool result = load(options.nullLoadInterface ? nullptr : host.loadInterface());
+        const bool result = load(options.nullLoadInterface ? nullptr : host.load_interface());
         const double took = Milliseconds() - started;
         console::Line("plugin " + file + ": SFSEPlugin_Load -> " + (result ? "true" : "false"));
         if (options.timings) {
@@ -96,4 +96,4 @@ std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host&
     return loaded;
 }
 
-} // namespace sim::host
+} // namespace EVTSim::host

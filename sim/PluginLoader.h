@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sim::host {
+namespace EVTSim::host {
 
 struct LoadedPlugin {
     std::string file;
@@ -20,4 +20,4 @@ struct LoadedPlugin {
 std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host& host, PluginHooks& hooks,
                                       const HostOptions& options);
 
-} // namespace sim::host
+} // namespace EVTSim::host

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <shlobj.h>
 
-namespace sim {
+namespace EVTSim {
 
 namespace {
 
@@ -47,4 +47,4 @@ void PrintPluginLog(const std::string& pluginName) {
     console::Line("--- end of log ---");
 }
 
-} // namespace sim
+} // namespace EVTSim

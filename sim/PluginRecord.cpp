@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sim::host {
+namespace EVTSim::host {
 
 namespace {
 
@@ -52,4 +52,4 @@ void DumpRecord(const PluginVersionRecord& record) {
     }
 }
 
-} // namespace sim::host
+} // namespace EVTSim::host

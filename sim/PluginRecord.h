@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace sim::host {
+namespace EVTSim::host {
 
 // One line with every field of a plugin's version record, e.g.
 // format=1 version=0x01020000 name="Everthrust" author="Vantrell" flags=0x00000002,0x00000001 strings=clean
@@ -17,4 +17,4 @@ std::string RecordName(const PluginVersionRecord& record);
 // The record's 608 bytes as hex, 16 to a line, each line led by its offset.
 void DumpRecord(const PluginVersionRecord& record);
 
-} // namespace sim::host
+} // namespace EVTSim::host

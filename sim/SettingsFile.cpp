@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace sim {
+namespace EVTSim {
 namespace {
 
 std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
@@ -62,4 +62,4 @@ Thresholds ReadThresholds() {
     return {Threshold(ini, "Boostpack", 25.0f), Threshold(ini, "Spaceship", 1.0f)};
 }
 
-} // namespace sim
+} // namespace EVTSim

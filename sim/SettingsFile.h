@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace sim {
+namespace EVTSim {
 
 // The plugin's settings file as the game folder holds it.
 const std::filesystem::path& SettingsFilePath();
@@ -21,4 +21,4 @@ struct Thresholds {
 };
 Thresholds ReadThresholds();
 
-} // namespace sim
+} // namespace EVTSim

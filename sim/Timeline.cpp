@@ -2,7 +2,7 @@
 
 #include "Console.h"
 
-namespace sim {
+namespace EVTSim {
 
 double Timeline::ElapsedSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -14,4 +14,4 @@ void Timeline::Event(double seconds, const std::string& text) const {
     }
 }
 
-} // namespace sim
+} // namespace EVTSim

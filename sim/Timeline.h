@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-namespace sim {
+namespace EVTSim {
 
 // Time-stamped events of a run: "t=0.30s  boostpack  18.0/100 (boosting)". Events come from the game loop and
 // from plugin threads calling into the game, so the time is measured from one shared start.
@@ -23,4 +23,4 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-} // namespace sim
+} // namespace EVTSim

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 
-namespace sim::worker_allocations {
+namespace EVTSim::worker_allocations {
 
 namespace {
 
@@ -106,4 +106,4 @@ Passes Seen() {
     return seen;
 }
 
-} // namespace sim::worker_allocations
+} // namespace EVTSim::worker_allocations

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace sim {
+namespace EVTSim {
 
 // Counts the heap allocations plugins make on their worker threads, through their C runtime's malloc, calloc
 // and realloc imports (operator new ends there too), and what each worker's passes cost: a pass is one
@@ -32,4 +32,4 @@ struct Passes {
 Passes Seen();
 
 } // namespace worker_allocations
-} // namespace sim
+} // namespace EVTSim

@@ -40,7 +40,7 @@ constexpr int setupFailure = 2;
 } // namespace
 
 int main(int argc, char** argv) {
-    using namespace sim;
+    using namespace EVTSim;
     console::Prepare();
     EndOnUnhandledException();
 

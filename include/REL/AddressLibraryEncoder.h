@@ -13,7 +13,7 @@ namespace REL::database {
 
 // Header fields of a file to be written. The version parts are written as 32-bit numbers.
 struct EncoderHeader {
-    std::uint32_t format = supported_format;
+    std::uint32_t format = kSupportedFormat;
     REL::Version version;
     std::string name = "Starfield.exe";
     std::uint32_t pointer_size = 8;

@@ -13,7 +13,7 @@
 namespace REL::database {
 
 // The only packed layout this plugin decodes; also reported as the "Compiled IDDatabase version".
-inline constexpr std::uint32_t supported_format = 2;
+inline constexpr std::uint32_t kSupportedFormat = 2;
 
 // One decoded record. Plugins share tables of these through a named mapping, so the layout is fixed.
 struct entry_t {

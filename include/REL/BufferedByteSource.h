@@ -15,9 +15,9 @@ class BufferedByteSource : public ByteSource {
 public:
     // The address library decoder's block: a handful of reads for a whole file, and a small share of the
     // table's own size.
-    static constexpr std::size_t default_capacity = 256 * 1024;
+    static constexpr std::size_t kDefaultCapacity = 256 * 1024;
 
-    explicit BufferedByteSource(std::size_t capacity = default_capacity);
+    explicit BufferedByteSource(std::size_t capacity = kDefaultCapacity);
     ~BufferedByteSource() override = default;
 
     // Throws stream_failure at the end of the data or when fetching fails.

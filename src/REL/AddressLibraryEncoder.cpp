@@ -11,10 +11,10 @@ namespace REL::database {
 
 namespace {
 
-constexpr std::array<unsigned, 8> operand_width = {8, 0, 1, 1, 2, 2, 2, 4};
+constexpr std::array<unsigned, 8> kOperandWidth = {8, 0, 1, 1, 2, 2, 2, 4};
 
 // Codes in order of growing operand width: the first one that fits is the shortest.
-constexpr std::array<std::uint8_t, 8> codes_by_width = {1, 2, 3, 4, 5, 6, 7, 0};
+constexpr std::array<std::uint8_t, 8> kCodesByWidth = {1, 2, 3, 4, 5, 6, 7, 0};
 
 // The decoded value is the code's result times `unit` (mod 2^64). The results that give the wanted value are
 // exactly the numbers congruent to `root` modulo 2^(64-k), 2^k being the largest power of two dividing unit.
@@ -67,7 +67,7 @@ std::optional<std::uint64_t> operand_for(std::uint8_t code, std::uint64_t base, 
         operand = results.root & results.mask;
         break;
     }
-    return fits(operand, operand_width[code]) ? std::optional<std::uint64_t>(operand) : std::nullopt;
+    return fits(operand, kOperandWidth[code]) ? std::optional<std::uint64_t>(operand) : std::nullopt;
 }
 
 struct Coded {
@@ -76,7 +76,7 @@ struct Coded {
 };
 
 std::optional<Coded> shortest_code(std::uint64_t base, const Results& results) {
-    for (const std::uint8_t code : codes_by_width) {
+    for (const std::uint8_t code : kCodesByWidth) {
         if (const auto operand = operand_for(code, base, results)) {
             return Coded{code, *operand};
         }
@@ -103,7 +103,7 @@ void Encoder::add(std::uint64_t id, std::uint64_t offset) {
     Coded offset_coded = plain;
     if (const auto results = results_giving(offset, header_.pointer_size)) {
         const Coded scaled_coded = *shortest_code(previous_offset_ / header_.pointer_size, *results);
-        if (operand_width[scaled_coded.code] < operand_width[plain.code]) {
+        if (kOperandWidth[scaled_coded.code] < kOperandWidth[plain.code]) {
             scaled = true;
             offset_coded = scaled_coded;
         }
@@ -133,8 +133,8 @@ void Encoder::add_coded(std::uint8_t id_code, std::uint8_t offset_code, bool sca
     }
 
     entries_.push_back(static_cast<std::uint8_t>(id_code | (offset_code << 4) | (scaled ? 0x80 : 0)));
-    append_unsigned(entries_, *id_operand, operand_width[id_code]);
-    append_unsigned(entries_, *offset_operand, operand_width[offset_code]);
+    append_unsigned(entries_, *id_operand, kOperandWidth[id_code]);
+    append_unsigned(entries_, *offset_operand, kOperandWidth[offset_code]);
     ++entry_count_;
     previous_id_ = id;
     previous_offset_ = offset;

@@ -56,12 +56,12 @@ std::uint64_t decode_value(ByteSource& source, unsigned code, std::uint64_t base
     }
 }
 
-constexpr std::uint8_t reserved_bit = 0x08;
-constexpr std::uint8_t scale_flag = 0x80;
+constexpr std::uint8_t kReservedBit = 0x08;
+constexpr std::uint8_t kScaleFlag = 0x80;
 
 // The longest entry: a type byte and two 8-byte operands. While this many bytes are left, every operand
 // can be loaded as 8 bytes without a check of its own.
-constexpr std::size_t longest_entry = 17;
+constexpr std::size_t kLongestEntry = 17;
 
 std::uint64_t load_u64(const std::uint8_t* bytes) {
     std::uint64_t value;
@@ -86,18 +86,18 @@ struct ValueCode {
     std::uint64_t minus;
 };
 
-constexpr std::uint64_t all = ~std::uint64_t{0};
-constexpr std::array<ValueCode, 8> value_codes{{
-    {all, 0, 0, 0},          // absolute, 8 bytes
-    {0, all, 0, all},        // base + 1
-    {0xFF, all, 0, 0},       // base + 1 byte
-    {0xFF, all, all, all},   // base - 1 byte
-    {0xFFFF, all, 0, 0},     // base + 2 bytes
-    {0xFFFF, all, all, all}, // base - 2 bytes
-    {0xFFFF, 0, 0, 0},       // absolute, 2 bytes
-    {0xFFFF'FFFF, 0, 0, 0},  // absolute, 4 bytes
+constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
+constexpr std::array<ValueCode, 8> kValueCodes{{
+    {kAllBits, 0, 0, 0},                    // absolute, 8 bytes
+    {0, kAllBits, 0, kAllBits},             // base + 1
+    {0xFF, kAllBits, 0, 0},                 // base + 1 byte
+    {0xFF, kAllBits, kAllBits, kAllBits},   // base - 1 byte
+    {0xFFFF, kAllBits, 0, 0},               // base + 2 bytes
+    {0xFFFF, kAllBits, kAllBits, kAllBits}, // base - 2 bytes
+    {0xFFFF, 0, 0, 0},                      // absolute, 2 bytes
+    {0xFFFF'FFFF, 0, 0, 0},                 // absolute, 4 bytes
 }};
-constexpr std::array<std::uint8_t, 8> operand_widths{8, 0, 1, 1, 2, 2, 2, 4};
+constexpr std::array<std::uint8_t, 8> kOperandWidths{8, 0, 1, 1, 2, 2, 2, 4};
 
 // The value an operand code gives; needs 8 readable bytes at `operand`, whatever the code's own width.
 inline std::uint64_t decode_in_memory(const std::uint8_t* operand, const ValueCode& code,
@@ -107,11 +107,11 @@ inline std::uint64_t decode_in_memory(const std::uint8_t* operand, const ValueCo
 
 // The whole length of an entry by its type byte. Looked up in one step, so the next entry's position waits
 // for one load rather than for the two operand widths in turn.
-constexpr std::array<std::uint8_t, 256> entry_lengths = [] {
+constexpr std::array<std::uint8_t, 256> kEntryLengths = [] {
     std::array<std::uint8_t, 256> lengths{};
     for (std::size_t type = 0; type < lengths.size(); ++type) {
         lengths[type] =
-            static_cast<std::uint8_t>(1 + operand_widths[type & 0x07u] + operand_widths[(type >> 4) & 0x07u]);
+            static_cast<std::uint8_t>(1 + kOperandWidths[type & 0x07u] + kOperandWidths[(type >> 4) & 0x07u]);
     }
     return lengths;
 }();
@@ -162,11 +162,11 @@ struct Running {
 template <class Scale>
 std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entry_t> table,
                              std::size_t& index, Running& running, const Scale& scale) {
-    if (bytes.size() < longest_entry) {
+    if (bytes.size() < kLongestEntry) {
         return 0;
     }
     const std::uint8_t* const begin = bytes.data();
-    const std::uint8_t* const last_start = begin + (bytes.size() - longest_entry);
+    const std::uint8_t* const last_start = begin + (bytes.size() - kLongestEntry);
     const std::uint8_t* cursor = begin;
     entry_t* const out = table.data();
     const std::size_t count = table.size();
@@ -176,20 +176,20 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     std::size_t i = index;
     for (; i < count && cursor <= last_start; ++i) {
         const std::uint8_t type = *cursor;
-        if ((type & reserved_bit) != 0) {
+        if ((type & kReservedBit) != 0) {
             throw unhandled_type(type, i);
         }
-        const bool scaled = (type & scale_flag) != 0;
+        const bool scaled = (type & kScaleFlag) != 0;
         scale.check(scaled, i);
         const unsigned id_code = type & 0x07u;
-        const std::uint64_t next_id = decode_in_memory(cursor + 1, value_codes[id_code], id);
-        offset = scale.apply(decode_in_memory(cursor + 1 + operand_widths[id_code],
-                                              value_codes[(type >> 4) & 0x07u], scale.base(offset, scaled)),
+        const std::uint64_t next_id = decode_in_memory(cursor + 1, kValueCodes[id_code], id);
+        offset = scale.apply(decode_in_memory(cursor + 1 + kOperandWidths[id_code],
+                                              kValueCodes[(type >> 4) & 0x07u], scale.base(offset, scaled)),
                              scaled);
         descents += next_id < id;
         id = next_id;
         out[i] = entry_t{id, offset};
-        cursor += entry_lengths[type];
+        cursor += kEntryLengths[type];
     }
     index = i;
     running = Running{id, offset, running.ascending && descents == 0};
@@ -203,10 +203,10 @@ void unpack_checked(ByteSource& source, std::span<entry_t> table, std::size_t& i
                     const Scale& scale) {
     for (; index < table.size(); ++index) {
         const auto type = static_cast<std::uint8_t>(read_unsigned<1>(source));
-        if ((type & reserved_bit) != 0) {
+        if ((type & kReservedBit) != 0) {
             throw unhandled_type(type, index);
         }
-        const bool scaled = (type & scale_flag) != 0;
+        const bool scaled = (type & kScaleFlag) != 0;
         scale.check(scaled, index);
         const std::uint64_t id = decode_value(source, type & 0x07u, running.id);
         const std::uint64_t offset = scale.apply(
@@ -221,7 +221,7 @@ template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> t
     std::size_t index = 0;
     while (index < table.size()) {
         const std::size_t used =
-            unpack_in_memory(source.buffered(longest_entry), table, index, running, scale);
+            unpack_in_memory(source.buffered(kLongestEntry), table, index, running, scale);
         if (used == 0) {
             break;
         }
@@ -231,7 +231,7 @@ template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> t
     return running.ascending;
 }
 
-constexpr auto by_id = [](const entry_t& left, const entry_t& right) { return left.id < right.id; };
+constexpr auto kById = [](const entry_t& left, const entry_t& right) { return left.id < right.id; };
 
 void insertion_sort(std::span<entry_t> table) {
     for (std::size_t i = 1; i < table.size(); ++i) {
@@ -255,7 +255,7 @@ template <unsigned Bits> void radix_sort(std::span<entry_t> table) {
         insertion_sort(table);
         return;
     }
-    const auto [lowest, highest] = std::minmax_element(table.begin(), table.end(), by_id);
+    const auto [lowest, highest] = std::minmax_element(table.begin(), table.end(), kById);
     const std::uint64_t low = lowest->id;
     const auto width = static_cast<unsigned>(std::bit_width(highest->id - low));
     if (width == 0) {
@@ -301,7 +301,7 @@ template <unsigned Bits> void radix_sort(std::span<entry_t> table) {
 unsupported_format::unsupported_format(std::uint32_t format)
     : decode_error(decode_failure::unsupported_format, "address library format " + std::to_string(format) +
                                                            " is not the supported format " +
-                                                           std::to_string(supported_format)),
+                                                           std::to_string(kSupportedFormat)),
       format_(format) {}
 
 unhandled_type::unhandled_type(std::uint8_t type_byte, std::size_t entry_index)
@@ -317,7 +317,7 @@ zero_pointer_size::zero_pointer_size(std::size_t entry_index)
 
 void header_t::read(ByteSource& source) {
     const std::uint32_t format = read_u32(source);
-    if (format != supported_format) {
+    if (format != kSupportedFormat) {
         throw unsupported_format(format);
     }
 
@@ -351,7 +351,7 @@ bool unpack_entries(ByteSource& source, const header_t& header, std::span<entry_
 
 void sort_table(std::span<entry_t> table) {
     // Files are normally stored in id order already; checking first turns the common case into one pass.
-    if (!std::is_sorted(table.begin(), table.end(), by_id)) {
+    if (!std::is_sorted(table.begin(), table.end(), kById)) {
         radix_sort<11>(table);
     }
 }

@@ -14,7 +14,7 @@ std::string AddressLibraryRelativePath(const Version& version, std::int32_t plat
 }
 
 std::string MappingName(const Version& version, std::int32_t platform) {
-    return "AddressLibrary-Offsets-v" + std::to_string(database::supported_format) + "-" + version.text("-") +
+    return "AddressLibrary-Offsets-v" + std::to_string(database::kSupportedFormat) + "-" + version.text("-") +
            "-" + std::to_string(platform);
 }
 

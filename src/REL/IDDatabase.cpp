@@ -44,14 +44,14 @@ std::wstring IDDatabase::addresslib_filename() {
 }
 
 std::uint64_t IDDatabase::id2offset(std::uint64_t id) const {
-    const database::entry_t* const found = database::FindEntry(table_, id);
+    const database::entry_t* const found = database::find_entry(table_, id);
     if (found == nullptr) {
         SFSE::report_fatal(fmt::format("Failed to find the id within the address library: {}\nCompiled "
                                        "IDDatabase version: {}\nThis means "
                                        "this script extender plugin is incompatible with the address library "
                                        "for this version of the game, "
                                        "and thus does not support it.",
-                                       id, database::supported_format));
+                                       id, database::kSupportedFormat));
     }
     return found->offset;
 }

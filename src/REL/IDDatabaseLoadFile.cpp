@@ -40,7 +40,7 @@ std::string DecodeFailureMessage(const database::decode_error& error, const std:
             "Unsupported address library format: {}\nCompiled IDDatabase version: {}\nThis means "
             "this script extender plugin is incompatible with the address library available for "
             "this version of the game, and thus does not support it.",
-            static_cast<const database::unsupported_format&>(error).format(), database::supported_format);
+            static_cast<const database::unsupported_format&>(error).format(), database::kSupportedFormat);
     case database::decode_failure::unhandled_type:
         return "unhandled type";
     case database::decode_failure::zero_pointer_size:

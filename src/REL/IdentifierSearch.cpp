@@ -4,7 +4,7 @@
 
 namespace REL::database {
 
-const entry_t* FindEntry(std::span<const entry_t> table, std::uint64_t id) noexcept {
+const entry_t* find_entry(std::span<const entry_t> table, std::uint64_t id) noexcept {
     const auto found =
         std::lower_bound(table.begin(), table.end(), id,
                          [](const entry_t& entry, std::uint64_t wanted) { return entry.id < wanted; });

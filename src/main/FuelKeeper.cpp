@@ -23,30 +23,30 @@ void Pause() {
 
 void WaitForRecords() {
     for (;;) {
-        if (Game::LookupRecord(Game::kBoostpackFuelRecord) != nullptr &&
-            Game::LookupRecord(Game::kShipFuelRecord) != nullptr) {
+        if (game::LookupRecord(game::kBoostpackFuelRecord) != nullptr &&
+            game::LookupRecord(game::kShipFuelRecord) != nullptr) {
             break;
         }
         Pause();
     }
-    emit(Level::info, "Records {} and {} found, data loaded", Game::kBoostpackFuelRecord,
-         Game::kShipFuelRecord);
+    emit(Level::info, "Records {} and {} found, data loaded", game::kBoostpackFuelRecord,
+         game::kShipFuelRecord);
 }
 
 void TopUp(void* owner, void* record, float threshold) {
-    const float current = Game::ReadValue(owner, record);
-    const float maximum = Game::ReadMaximum(owner, record);
+    const float current = game::ReadValue(owner, record);
+    const float maximum = game::ReadMaximum(owner, record);
     if (ShouldRefill(current, maximum, threshold)) {
-        Game::WriteValue(owner, record, maximum);
+        game::WriteValue(owner, record, maximum);
     }
 }
 
 unsigned long KeepFuelToppedUp() {
     WaitForRecords();
 
-    void* const player = Game::PlayerObject();
-    void* const boostpackFuel = Game::LookupRecord(Game::kBoostpackFuelRecord);
-    void* const shipFuel = Game::LookupRecord(Game::kShipFuelRecord);
+    void* const player = game::PlayerObject();
+    void* const boostpackFuel = game::LookupRecord(game::kBoostpackFuelRecord);
+    void* const shipFuel = game::LookupRecord(game::kShipFuelRecord);
     if (player == nullptr || boostpackFuel == nullptr || shipFuel == nullptr) {
         emit(Level::info,
              "Critical pointer(s) not found, Player = {}, BFuel = {}, SFuel = {}, perform a return",
@@ -58,12 +58,12 @@ unsigned long KeepFuelToppedUp() {
          reinterpret_cast<std::uintptr_t>(shipFuel));
 
     for (;;) {
-        void* const ship = Game::CurrentShip(player);
+        void* const ship = game::CurrentShip(player);
         if (EVTSettings::spaceshipEnabled && ship != nullptr) {
-            TopUp(Game::ValueOwner(ship), shipFuel, EVTSettings::spaceshipLowValue);
+            TopUp(game::ValueOwner(ship), shipFuel, EVTSettings::spaceshipLowValue);
         }
         if (EVTSettings::boostpackEnabled) {
-            TopUp(Game::ValueOwner(player), boostpackFuel, EVTSettings::boostpackLowValue);
+            TopUp(game::ValueOwner(player), boostpackFuel, EVTSettings::boostpackLowValue);
         }
         Pause();
     }

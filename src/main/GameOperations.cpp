@@ -2,7 +2,7 @@
 
 #include "REL/ID.h"
 
-namespace EVTProcess::Game {
+namespace EVTProcess::game {
 namespace {
 
 using RecordLookupFunction = void* (*)(std::uint32_t recordId);
@@ -51,4 +51,4 @@ void WriteValue(void* owner, void* record, float value) {
     Slot<WriteFunction>(owner, kWriteValueSlot)(owner, record, value);
 }
 
-} // namespace EVTProcess::Game
+} // namespace EVTProcess::game

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // What the worker uses of the game, reached through address library identifiers and the game's own layouts.
-namespace EVTProcess::Game {
+namespace EVTProcess::game {
 
 // The value-owner interface sits at this offset in the player and in a ship object.
 inline constexpr std::uintptr_t kValueOwnerOffset = 0x70;
@@ -25,4 +25,4 @@ inline void* ValueOwner(void* object) {
     return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(object) + kValueOwnerOffset);
 }
 
-} // namespace EVTProcess::Game
+} // namespace EVTProcess::game

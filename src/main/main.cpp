@@ -31,7 +31,7 @@ bool Load(const SFSE::LoadInterface* loadInterface) {
     EVTSettings::LoadSettings();
 
     const SFSE::MessagingInterface* messaging = SFSE::StoredMessagingInterface();
-    if (messaging != nullptr && messaging->RegisterListener(MessageListener)) {
+    if (messaging != nullptr && messaging->RegisterListener(EVTProcess::MessageListener)) {
         emit(Level::info, "Message listener registered");
         return true;
     }

@@ -22,10 +22,10 @@
 
 namespace {
 
-using everthrust::test::ChildResult;
-using everthrust::test::Contains;
-using everthrust::test::GameFolder;
-using everthrust::test::LockedFile;
+using EVTTest::ChildResult;
+using EVTTest::Contains;
+using EVTTest::GameFolder;
+using EVTTest::LockedFile;
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
@@ -169,7 +169,7 @@ TEST_P(SettingsFault, KeepsDefaultsWithFailureLinesAndLoads) {
     Lines expected{kBanner};
     expected.insert(expected.end(), c.settingsLines.begin(), c.settingsLines.end());
     expected.push_back("[I] Message listener registered");
-    EXPECT_EQ(everthrust::test::PluginLoadLines(), expected);
+    EXPECT_EQ(EVTTest::PluginLoadLines(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsFault, testing::ValuesIn(kSettingsCases),
@@ -238,11 +238,11 @@ std::function<std::optional<Bytes>()> Fixed(Bytes bytes) {
 
 std::function<std::optional<Bytes>()> RealFile(const char* name) {
     return [name]() -> std::optional<Bytes> {
-        const auto file = everthrust::test::RealDataFile(name);
+        const auto file = EVTTest::RealDataFile(name);
         if (!std::filesystem::is_regular_file(file)) {
             return std::nullopt;
         }
-        return everthrust::test::ReadBytes(file);
+        return EVTTest::ReadBytes(file);
     };
 }
 
@@ -251,7 +251,7 @@ std::function<std::string(const std::filesystem::path&)> Message(std::string mes
 }
 
 std::string ShortFile(const std::filesystem::path& file) {
-    return address_library_load_test::StreamFailureMessage(file, "1.14.74.0", "steam_api64");
+    return EVTTest::address_library_load::StreamFailureMessage(file, "1.14.74.0", "steam_api64");
 }
 
 const LibraryCase kLibraryCases[] = {
@@ -275,7 +275,7 @@ const LibraryCase kLibraryCases[] = {
     {"ReplacedByAnOlderVersionsFile", Shape::file, RealFile("versionlib-1-7-23-0.bin"),
      Message("Address library version mismatch.\nRead-in: 1.7.23.0")},
     {"ReplacedByANewerFormatsFile", Shape::file, RealFile("versionlib-1-15-222-0.bin"),
-     Message(address_library_load_test::UnsupportedFormatMessage(5))},
+     Message(EVTTest::address_library_load::UnsupportedFormatMessage(5))},
 };
 
 class AddressLibraryFault : public testing::TestWithParam<LibraryCase> {};
@@ -336,7 +336,8 @@ const SharedTableCase kSharedTableCases[] = {
      {L"--foreign-mapping=unsorted"},
      1,
      0,
-     {"mapping: view 65536 bytes -> ok", "): " + address_library_load_test::MissingIdMessage(86125) + "\n"}},
+     {"mapping: view 65536 bytes -> ok",
+      "): " + EVTTest::address_library_load::MissingIdMessage(86125) + "\n"}},
     {"EightCopiesLoadingAtOnce",
      8,
      {},
@@ -359,7 +360,7 @@ TEST_P(SharedTableFault, WorksOrEndsThroughTheFatalPath) {
     const SharedTableCase& c = GetParam();
     GameFolder game;
     for (int copy = 2; copy <= c.pluginCopies; ++copy) {
-        game.addPluginCopy("EverthrustCopy" + std::to_string(copy) + ".dll");
+        game.add_plugin_copy("EverthrustCopy" + std::to_string(copy) + ".dll");
     }
     std::vector<std::wstring> options = c.options;
     options.insert(options.end(), {L"--no-drain", L"--load-after=0", L"--duration-ms=400", L"--boost=10/100",

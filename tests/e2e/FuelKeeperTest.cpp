@@ -11,10 +11,10 @@
 
 namespace {
 
-using everthrust::test::ChildResult;
-using everthrust::test::Contains;
-using everthrust::test::GameFolder;
-using everthrust::test::PluginLogMessages;
+using EVTTest::ChildResult;
+using EVTTest::Contains;
+using EVTTest::GameFolder;
+using EVTTest::PluginLogMessages;
 
 long CountLines(const std::string& message) {
     const auto lines = PluginLogMessages();
@@ -31,7 +31,7 @@ ChildResult RunSteady(const GameFolder& game, std::vector<std::wstring> options)
 
 TEST(FuelKeeper, WaitsForTheRecordsThenLogsThePointersItFound) {
     GameFolder game;
-    game.writeSettings("[General]\niSleepTime = 5\n");
+    game.write_settings("[General]\niSleepTime = 5\n");
     const auto run = game.run({L"--load-after=9", L"--duration-ms=600", L"--quiet"});
     ASSERT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_EQ(CountLines(kRecordsFound), 1);
@@ -80,7 +80,7 @@ TEST(FuelKeeper, RefillsOnlyWhatIsAboveZeroAndBelowItsThresholdAndMaximum) {
     };
     for (const auto& c : cases) {
         GameFolder game;
-        game.writeSettings(std::string("[General]\niSleepTime = 10\n") + c.settings);
+        game.write_settings(std::string("[General]\niSleepTime = 10\n") + c.settings);
         const auto run = RunSteady(game, {L"--boost=" + c.boost, L"--ship-fuel=" + c.ship, L"--quiet"});
         EXPECT_TRUE(Contains(run.output, c.finalBoost)) << c.settings << run.output;
         EXPECT_TRUE(Contains(run.output, c.finalShip)) << c.settings << run.output;
@@ -90,7 +90,7 @@ TEST(FuelKeeper, RefillsOnlyWhatIsAboveZeroAndBelowItsThresholdAndMaximum) {
 
 TEST(FuelKeeper, ANegativePauseIsTakenAsNone) {
     GameFolder game;
-    game.writeSettings("[General]\niSleepTime = -20\n");
+    game.write_settings("[General]\niSleepTime = -20\n");
     const auto run = RunSteady(game, {L"--boost=10/100", L"--quiet"});
     EXPECT_EQ(CountLines("[I] Int value [General]iSleepTime is -20"), 1);
     EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
@@ -114,7 +114,7 @@ TEST(FuelKeeper, AShipSwitchedOffOrMissingIsNeverTouched) {
     };
     for (const Case& c : {Case{"[Spaceship]\nbEnabled = false\n", L"--ships=1"}, Case{"", L"--no-ship"}}) {
         GameFolder game;
-        game.writeSettings(c.settings);
+        game.write_settings(c.settings);
         const auto run = RunSteady(game, {c.option, L"--boost=10/100", L"--ship-fuel=0.5/2", L"--quiet"});
         EXPECT_TRUE(Contains(run.output, "calls ship: read=0 max=0 write=0")) << run.output;
         EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
@@ -155,7 +155,7 @@ TEST(FuelKeeper, EveryMessageOfTypeZeroStartsOneWorker) {
 
 TEST(FuelKeeper, TwoCopiesOfThePluginShareOneAddressLibrary) {
     GameFolder game;
-    game.addPluginCopy("EverthrustCopy.dll");
+    game.add_plugin_copy("EverthrustCopy.dll");
     const auto run = RunSteady(game, {L"--boost=10/100", L"--ship-fuel=0.5/2", L"--quiet"});
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_TRUE(Contains(run.output, "worker 1: running")) << run.output;
@@ -181,7 +181,7 @@ TEST(FuelKeeper, AMissingAddressLibraryIsFatalOnTheWorkersFirstLookup) {
 TEST(FuelKeeper, APassAllocatesNothing) {
     GameFolder game;
     // Short pauses and a draining game: many passes, some of them with refills.
-    game.writeSettings("[General]\niSleepTime = 1\n");
+    game.write_settings("[General]\niSleepTime = 1\n");
     const auto run =
         game.run({L"--load-after=0", L"--duration-ms=500", L"--tick-ms=20", L"--timings", L"--quiet"});
     ASSERT_EQ(run.exitCode, 0u) << run.output;

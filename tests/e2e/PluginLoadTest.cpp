@@ -12,10 +12,10 @@
 
 namespace {
 
-using everthrust::test::Contains;
-using everthrust::test::GameFolder;
-using everthrust::test::PluginLoadLines;
-using everthrust::test::PluginLogMessages;
+using EVTTest::Contains;
+using EVTTest::GameFolder;
+using EVTTest::PluginLoadLines;
+using EVTTest::PluginLogMessages;
 using Lines = std::vector<std::string>;
 
 // The banner the plugin writes first, for the game version it runs in.
@@ -27,7 +27,7 @@ std::string Banner(std::string_view gameVersion) {
 const std::string kBanner = Banner("1.14.74.0");
 
 // A run that loads the plugin and ends: no message is delivered and no game time passes.
-everthrust::test::ChildResult LoadOnly(const GameFolder& game, std::vector<std::wstring> options = {}) {
+EVTTest::ChildResult LoadOnly(const GameFolder& game, std::vector<std::wstring> options = {}) {
     options.insert(options.end(), {L"--duration-ms=0", L"--messages=", L"--quiet"});
     return game.run(options);
 }
@@ -66,7 +66,7 @@ TEST(PluginLoad, WithoutASettingsFileLogsTheDefaultsAndRegistersTheListener) {
 
 TEST(PluginLoad, AnEmptySettingsFileLogsEveryFailureAndKeepsTheDefaults) {
     GameFolder game;
-    game.writeSettings("");
+    game.write_settings("");
     LoadOnly(game);
     EXPECT_EQ(PluginLoadLines(),
               Concat({{kBanner},
@@ -80,18 +80,18 @@ TEST(PluginLoad, AnEmptySettingsFileLogsEveryFailureAndKeepsTheDefaults) {
 
 TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
     GameFolder game;
-    game.writeSettings("\xEF\xBB\xBF"
-                       "iSleepTime = 1\r\n"
-                       "[General] ; main\r\n"
-                       "iSleepTime = 10 ; pause\r\n"
-                       "[BOOSTPACK]\r\n"
-                       "BENABLED = False\r\n"
-                       "[Spaceship]\r\n"
-                       "fLowValue = 0.5\r\n"
-                       "bEnabled = 1\r\n"
-                       "[Boostpack]\r\n"
-                       "fLowValue = 50%\r\n"
-                       "fLowValue = 2.5e1\r\n");
+    game.write_settings("\xEF\xBB\xBF"
+                        "iSleepTime = 1\r\n"
+                        "[General] ; main\r\n"
+                        "iSleepTime = 10 ; pause\r\n"
+                        "[BOOSTPACK]\r\n"
+                        "BENABLED = False\r\n"
+                        "[Spaceship]\r\n"
+                        "fLowValue = 0.5\r\n"
+                        "bEnabled = 1\r\n"
+                        "[Boostpack]\r\n"
+                        "fLowValue = 50%\r\n"
+                        "fLowValue = 2.5e1\r\n");
     LoadOnly(game);
     EXPECT_EQ(
         PluginLoadLines(),

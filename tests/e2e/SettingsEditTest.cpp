@@ -10,10 +10,10 @@
 
 namespace {
 
-using everthrust::test::Contains;
-using everthrust::test::GameFolder;
-using everthrust::test::PluginLogMessages;
-using everthrust::test::ReadWholeFile;
+using EVTTest::Contains;
+using EVTTest::GameFolder;
+using EVTTest::PluginLogMessages;
+using EVTTest::ReadWholeFile;
 using Lines = std::vector<std::string>;
 
 std::string Settings(const char* boostpackThreshold) {
@@ -31,7 +31,7 @@ double TimeOf(const std::string& output, const std::string& event) {
 
 TEST(SettingsEdit, AThresholdSavedMidPlayIsReadOnceAndApplied) {
     GameFolder game;
-    game.writeSettings(Settings("25"));
+    game.write_settings(Settings("25"));
     std::ofstream(game.path() / "edited.ini", std::ios::binary) << Settings("60");
     // Two workers: they share one look at the file.
     const auto run =

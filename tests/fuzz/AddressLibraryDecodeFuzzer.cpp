@@ -15,8 +15,8 @@
 
 namespace {
 
-using everthrust::fuzz::ModelEntry;
-using everthrust::fuzz::ModelFile;
+using EVTFuzz::ModelEntry;
+using EVTFuzz::ModelFile;
 using Outcome = ModelFile::Outcome;
 using namespace REL::database;
 
@@ -35,7 +35,7 @@ bool ByIdThenOffset(const entry_t& left, const entry_t& right) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    const ModelFile model = everthrust::fuzz::ModelDecode(bytes);
+    const ModelFile model = EVTFuzz::ModelDecode(bytes);
 
     MemoryByteSource source(bytes);
     header_t header;

@@ -16,7 +16,7 @@
 
 namespace {
 
-using everthrust::fuzz::kCodeWidth;
+using EVTFuzz::kCodeWidth;
 using namespace REL::database;
 
 // A value near the previous one as often as far from it, so that every code gets its turn.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace everthrust::fuzz {
+namespace EVTFuzz {
 
 struct ModelEntry {
     std::uint64_t id = 0;
@@ -168,4 +168,4 @@ inline ModelFile ModelDecode(std::span<const std::uint8_t> bytes) {
     return file;
 }
 
-} // namespace everthrust::fuzz
+} // namespace EVTFuzz

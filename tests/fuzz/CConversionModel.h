@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace everthrust::fuzz {
+namespace EVTFuzz {
 
 inline bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -221,4 +221,4 @@ inline bool SameFloat(std::optional<float> left, std::optional<float> right) {
     return left.has_value() == right.has_value() && (!left || SameFloat(*left, *right));
 }
 
-} // namespace everthrust::fuzz
+} // namespace EVTFuzz

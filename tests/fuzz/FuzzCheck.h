@@ -5,9 +5,9 @@
 
 // A property every input must keep. A broken one aborts, which libFuzzer reports as a crash and saves the
 // input of. Unlike assert it stays on in every build type.
-#define FUZZ_CHECK(condition) ::everthrust::fuzz::Check((condition), #condition, __FILE__, __LINE__)
+#define FUZZ_CHECK(condition) ::EVTFuzz::Check((condition), #condition, __FILE__, __LINE__)
 
-namespace everthrust::fuzz {
+namespace EVTFuzz {
 
 inline void Check(bool holds, const char* property, const char* file, int line) {
     if (!holds) {
@@ -16,4 +16,4 @@ inline void Check(bool holds, const char* property, const char* file, int line) 
     }
 }
 
-} // namespace everthrust::fuzz
+} // namespace EVTFuzz

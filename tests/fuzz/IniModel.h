@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace everthrust::fuzz {
+namespace EVTFuzz {
 
 inline std::string_view TrimCSpace(std::string_view text) {
     while (!text.empty() && IsCSpace(text.front())) {
@@ -86,4 +86,4 @@ inline std::optional<std::string> ModelIniLookup(std::string_view file, std::str
     return found;
 }
 
-} // namespace everthrust::fuzz
+} // namespace EVTFuzz

@@ -15,8 +15,8 @@
 
 namespace {
 
-using everthrust::fuzz::ModelIniLookup;
-using everthrust::fuzz::SameFloat;
+using EVTFuzz::ModelIniLookup;
+using EVTFuzz::SameFloat;
 
 class ExpectedLines {
 public:
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const EVTSettings::SettingsValues values =
         EVTSettings::ReadSettings(file, [&](std::string_view line) { lines.emplace_back(line); });
 
-    using namespace everthrust::fuzz;
+    using namespace EVTFuzz;
     ExpectedLines expected(file, std::move(lines));
     const std::int32_t sleepTime = expected.Next("Int", "General", "iSleepTime", 50, ModelInt32);
     ExpectIntLine(expected, sleepTime);

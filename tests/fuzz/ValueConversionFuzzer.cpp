@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace everthrust::fuzz;
+using namespace EVTFuzz;
 
 // The shortest text printf's %g gives that reads back as the value.
 std::string ShortestPrintedForm(float value) {

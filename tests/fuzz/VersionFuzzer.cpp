@@ -13,7 +13,7 @@
 
 namespace {
 
-using everthrust::fuzz::ModelInt32;
+using EVTFuzz::ModelInt32;
 
 // Characters beyond ASCII belong to no class of the strtol rule; DEL stands for all of them.
 std::string Narrowed(std::u16string_view text) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using everthrust::test::ReadWholeFile;
+using EVTTest::ReadWholeFile;
 using SFSE::log::emit;
 using SFSE::log::Level;
 
@@ -60,7 +60,7 @@ TEST(Logger, WritesPatternedFlushedRecordsIntoAFreshFile) {
 TEST(Logger, EmptiesTheFileOfTheLastRun) {
     const auto file = LogFile();
     std::filesystem::create_directories(file.parent_path());
-    everthrust::test::TempFolder scratch;
+    EVTTest::TempFolder scratch;
     {
         FILE* old = _wfopen(file.c_str(), L"wb");
         ASSERT_NE(old, nullptr);
@@ -114,8 +114,8 @@ int WINAPI CheckLogAtBox(HWND, LPCWSTR, LPCWSTR, UINT) {
 
 void ReportAfterLogSetUp() {
     SFSE::log::start_logging();
-    everthrust::test::ImportPatch box(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
-                                      reinterpret_cast<void*>(&CheckLogAtBox));
+    EVTTest::ImportPatch box(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
+                             reinterpret_cast<void*>(&CheckLogAtBox));
     SFSE::report_fatal("address library gone");
 }
 

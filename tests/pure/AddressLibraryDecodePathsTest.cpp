@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace address_library_test;
+using namespace EVTTest::address_library;
 using REL::database::BufferedByteSource;
 using REL::database::ByteSource;
 
@@ -53,7 +53,7 @@ private:
     std::size_t calls_ = 0;
 };
 
-constexpr std::size_t operand_widths[8] = {8, 0, 1, 1, 2, 2, 2, 4};
+constexpr std::size_t kOperandWidths[8] = {8, 0, 1, 1, 2, 2, 2, 4};
 
 // A file of random entries using every identifier and offset code, scaled or not (never scaled for pointer
 // size 0), followed by a few bytes that are not entries.
@@ -66,7 +66,7 @@ Bytes RandomFile(std::uint32_t pointer_size, std::uint32_t count, std::uint32_t 
             type &= 0x7F;
         }
         entries.push_back(type);
-        const std::size_t width = operand_widths[type & 7] + operand_widths[(type >> 4) & 7];
+        const std::size_t width = kOperandWidths[type & 7] + kOperandWidths[(type >> 4) & 7];
         for (std::size_t b = 0; b < width; ++b) {
             entries.push_back(static_cast<std::uint8_t>(random()));
         }
@@ -180,7 +180,7 @@ TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
     std::vector<std::size_t> starts;
     for (std::size_t position = first_entry; starts.size() < count;) {
         starts.push_back(position);
-        position += 1 + operand_widths[whole[position] & 7] + operand_widths[(whole[position] >> 4) & 7];
+        position += 1 + kOperandWidths[whole[position] & 7] + kOperandWidths[(whole[position] >> 4) & 7];
     }
     for (int round = 0; round < 40; ++round) {
         Bytes bad = whole;
@@ -199,11 +199,11 @@ TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
 
 TEST(AddressLibraryDecodePaths, RealFilesDecodeAlike) {
     for (const char* name : {"versionlib-1-7-23-0.bin", "versionlib-1-14-74-0-1.bin"}) {
-        const auto path = everthrust::test::RealDataFile(name);
+        const auto path = EVTTest::RealDataFile(name);
         if (!std::filesystem::is_regular_file(path)) {
             GTEST_SKIP() << "real address library file not found: " << path;
         }
-        ExpectSameDecoding(everthrust::test::ReadBytes(path), name);
+        ExpectSameDecoding(EVTTest::ReadBytes(path), name);
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace address_library_test;
+using namespace EVTTest::address_library;
 
 TEST(AddressLibraryEncoder, PicksTheShortestCodesAndScalesOnlyWhenShorter) {
     EncoderHeader header;
@@ -21,10 +21,10 @@ TEST(AddressLibraryEncoder, PicksTheShortestCodesAndScalesOnlyWhenShorter) {
     encoder.add(11, 0x1001); // +1, +1
     encoder.add(16, 0x1008); // only the scaled offset is +1
     const Bytes bytes = encoder.bytes();
-    const Bytes entries(bytes.begin() + worked_example_entries_start, bytes.end());
+    const Bytes entries(bytes.begin() + kWorkedExampleEntriesStart, bytes.end());
     EXPECT_EQ(entries, (Bytes{0x42, 0x0A, 0x00, 0x10, 0x11, 0x92, 0x05}));
     EXPECT_TRUE(
-        std::equal(bytes.begin(), bytes.begin() + worked_example_entries_start, worked_example.begin()));
+        std::equal(bytes.begin(), bytes.begin() + kWorkedExampleEntriesStart, worked_example.begin()));
 }
 
 TEST(AddressLibraryEncoder, AddCodedRejectsUnreachableValues) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace address_library_test;
+using namespace EVTTest::address_library;
 
 TEST(AddressLibraryFormat, DecodesWorkedExample) {
     const Decoded decoded = decode(worked_example);
@@ -64,9 +64,9 @@ const CodeCase code_cases[] = {
     {"id 5: minus 2 bytes", 70000, 0x2000, {0x15, 0x34, 0x12}, {70000 - 0x1234, 0x2001}},
     {"id 6: absolute 2 bytes", 1000, 0x2000, {0x16, 0x34, 0x12}, {0x1234, 0x2001}},
     {"id 7: absolute 4 bytes", 1000, 0x2000, {0x17, 0x78, 0x56, 0x34, 0x12}, {0x12345678, 0x2001}},
-    {"id 3 wraps below zero", 3, 0x2000, {0x13, 0x05}, {max64 - 1, 0x2001}},
-    {"id 5 wraps below zero", 3, 0x2000, {0x15, 0x05, 0x00}, {max64 - 1, 0x2001}},
-    {"id 1 wraps above the top", max64, 0x2000, {0x11}, {0, 0x2001}},
+    {"id 3 wraps below zero", 3, 0x2000, {0x13, 0x05}, {kMax64 - 1, 0x2001}},
+    {"id 5 wraps below zero", 3, 0x2000, {0x15, 0x05, 0x00}, {kMax64 - 1, 0x2001}},
+    {"id 1 wraps above the top", kMax64, 0x2000, {0x11}, {0, 0x2001}},
     // Offset codes, identifier code 1 (id 1000 -> 1001).
     {"offset 0: absolute 8 bytes", 1000, 0x2000, {0x01, 1, 2, 3, 4, 5, 6, 7, 8}, {1001, 0x0807060504030201}},
     {"offset 2: plus 1 byte", 1000, 0x2000, {0x21, 0xFF}, {1001, 0x20FF}},
@@ -75,7 +75,7 @@ const CodeCase code_cases[] = {
     {"offset 5: minus 2 bytes", 1000, 0x2000, {0x51, 0x34, 0x12}, {1001, 0x0DCC}},
     {"offset 6: absolute 2 bytes", 1000, 0x2000, {0x61, 0x34, 0x12}, {1001, 0x1234}},
     {"offset 7: absolute 4 bytes", 1000, 0x2000, {0x71, 0x78, 0x56, 0x34, 0x12}, {1001, 0x12345678}},
-    {"offset 3 wraps below zero", 1000, 0x10, {0x31, 0x11}, {1001, max64}},
+    {"offset 3 wraps below zero", 1000, 0x10, {0x31, 0x11}, {1001, kMax64}},
     // Scaled offsets, pointer size 8: the base is the previous offset / 8, the result is multiplied by 8.
     {"scaled 1 drops the remainder", 1000, 0x1234, {0x91}, {1001, 0x1238}},
     {"scaled 2", 1000, 0x1000, {0xA1, 0x03}, {1001, 0x1018}},
@@ -83,7 +83,7 @@ const CodeCase code_cases[] = {
     {"scaled 0 multiplies the absolute", 1000, 0x1000, {0x81, 0x10, 0, 0, 0, 0, 0, 0, 0}, {1001, 0x80}},
     {"scaled 6 multiplies the absolute", 1000, 0x1000, {0xE1, 0x00, 0x01}, {1001, 0x800}},
     {"scaled 7 multiplies the absolute", 1000, 0x1000, {0xF1, 0x00, 0x01, 0x00, 0x00}, {1001, 0x800}},
-    {"scaled 3 wraps below zero", 1000, 0x10, {0xB1, 0x03}, {1001, max64 - 7}},
+    {"scaled 3 wraps below zero", 1000, 0x10, {0xB1, 0x03}, {1001, kMax64 - 7}},
     {"scaled product wraps", 1000, 0, {0x81, 0, 0, 0, 0, 0, 0, 0, 0x20}, {1001, 0}, false},
     {"scale flag leaves the id alone", 1000, 0x1000, {0x92, 0x05}, {1005, 0x1008}},
 };
@@ -132,9 +132,9 @@ TEST(AddressLibraryFormat, SortOrdersByUnsignedIdAndKeepsDuplicates) {
     encoder.add_coded(0, 0, false, 10, 0x1000);
     encoder.add_coded(1, 1, false, 11, 0x1001);
     encoder.add_coded(2, 1, true, 16, 0x1008);
-    encoder.add_coded(3, 1, false, 12, 0x1009);        // 16 - 4
-    encoder.add_coded(3, 1, false, max64 - 2, 0x100A); // 12 - 15 wraps
-    encoder.add_coded(6, 1, false, 11, 0x100B);        // a second record for id 11
+    encoder.add_coded(3, 1, false, 12, 0x1009);         // 16 - 4
+    encoder.add_coded(3, 1, false, kMax64 - 2, 0x100A); // 12 - 15 wraps
+    encoder.add_coded(6, 1, false, 11, 0x100B);         // a second record for id 11
     const auto table = decode_sorted(encoder.bytes());
     ASSERT_EQ(table.size(), 6u);
     EXPECT_EQ(table[0], (entry_t{10, 0x1000}));
@@ -144,7 +144,7 @@ TEST(AddressLibraryFormat, SortOrdersByUnsignedIdAndKeepsDuplicates) {
     EXPECT_EQ(std::max(table[1].offset, table[2].offset), 0x100Bu);
     EXPECT_EQ(table[3], (entry_t{12, 0x1009}));
     EXPECT_EQ(table[4], (entry_t{16, 0x1008}));
-    EXPECT_EQ(table[5], (entry_t{max64 - 2, 0x100A}));
+    EXPECT_EQ(table[5], (entry_t{kMax64 - 2, 0x100A}));
 }
 
 TEST(AddressLibraryFormat, RejectsOtherFormatNumbersWithTheNumberRead) {

@@ -36,9 +36,9 @@ TEST(IdentifierSearch, FindsTheFirstEntryOfAnIdentifierOrNone) {
         {2, &table[0]}, {5, &table[1]}, {9, &table[3]}, {1, nullptr}, {3, nullptr}, {10, nullptr},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(REL::database::FindEntry(table, c.id), c.found) << c.id;
+        EXPECT_EQ(REL::database::find_entry(table, c.id), c.found) << c.id;
     }
-    EXPECT_EQ(REL::database::FindEntry({}, 2), nullptr);
+    EXPECT_EQ(REL::database::find_entry({}, 2), nullptr);
 }
 
 } // namespace

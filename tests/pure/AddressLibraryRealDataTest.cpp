@@ -11,12 +11,12 @@
 
 namespace {
 
-using namespace address_library_test;
+using namespace EVTTest::address_library;
 
 // Real files as players install them.
 
-using everthrust::test::ReadBytes;
-using everthrust::test::RealDataFile;
+using EVTTest::ReadBytes;
+using EVTTest::RealDataFile;
 
 struct RealFile {
     const char* name;

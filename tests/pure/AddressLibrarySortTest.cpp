@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace address_library_test;
+using namespace EVTTest::address_library;
 
 bool ByIdThenOffset(const entry_t& left, const entry_t& right) {
     return left.id != right.id ? left.id < right.id : left.offset < right.offset;
@@ -33,10 +33,10 @@ TEST(AddressLibrarySort, AnyTableEndsInIdOrderWithEveryRecordKept) {
         {"many duplicates", 100'000, [](auto& random, std::size_t) { return random() % 300; }},
         {"one id throughout", 5'000, [](auto&, std::size_t) { return std::uint64_t{77}; }},
         {"two far apart clusters", 50'000,
-         [](auto& random, std::size_t i) { return i % 2 ? max64 - random() % 1000 : random() % 1000; }},
+         [](auto& random, std::size_t i) { return i % 2 ? kMax64 - random() % 1000 : random() % 1000; }},
         {"small parts only", 40, [](auto& random, std::size_t) { return random() % 10; }},
         {"a few outliers", 60'000,
-         [](auto& random, std::size_t i) { return i % 9999 == 0 ? max64 - i : random() % 5'000'000; }},
+         [](auto& random, std::size_t i) { return i % 9999 == 0 ? kMax64 - i : random() % 5'000'000; }},
     };
     for (const SortCase& c : cases) {
         std::mt19937_64 random(c.size);

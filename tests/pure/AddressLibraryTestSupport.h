@@ -20,7 +20,7 @@ inline void PrintTo(const entry_t& entry, std::ostream* os) {
 
 } // namespace REL::database
 
-namespace address_library_test {
+namespace EVTTest::address_library {
 
 using REL::database::Encoder;
 using REL::database::EncoderHeader;
@@ -29,7 +29,7 @@ using REL::database::header_t;
 using REL::database::MemoryByteSource;
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::uint64_t max64 = std::numeric_limits<std::uint64_t>::max();
+inline constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
 
 struct Decoded {
     header_t header;
@@ -71,6 +71,6 @@ inline const Bytes worked_example = {
     0x92, 0x05,
 };
 // clang-format on
-inline constexpr std::size_t worked_example_entries_start = 32 + 2;
+inline constexpr std::size_t kWorkedExampleEntriesStart = 32 + 2;
 
-} // namespace address_library_test
+} // namespace EVTTest::address_library

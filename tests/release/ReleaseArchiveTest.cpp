@@ -13,10 +13,10 @@
 
 namespace {
 
-using everthrust::test::Contains;
-using everthrust::test::GameFolder;
-using everthrust::test::PluginLogMessages;
-using everthrust::test::ReadWholeFile;
+using EVTTest::Contains;
+using EVTTest::GameFolder;
+using EVTTest::PluginLogMessages;
+using EVTTest::ReadWholeFile;
 using Lines = std::vector<std::string>;
 
 // The test command hands over the folder the fixture unpacked the archive into.

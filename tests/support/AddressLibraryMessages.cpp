@@ -2,7 +2,7 @@
 
 #include "SFSE/TextConversion.h"
 
-namespace address_library_load_test {
+namespace EVTTest::address_library_load {
 
 std::string MissingIdMessage(std::uint64_t id) {
     return "Failed to find the id within the address library: " + std::to_string(id) +
@@ -32,4 +32,4 @@ std::string StreamFailureMessage(const std::filesystem::path& file, std::string_
            std::string(version) + "\nCurrent vendor module: " + std::string(vendorModule);
 }
 
-} // namespace address_library_load_test
+} // namespace EVTTest::address_library_load

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace everthrust::test {
+namespace EVTTest {
 
 // The folder of the built plugin and simulated game. CTest hands it over in $EVERTHRUST_BIN_DIR rather than
 // the build compiling it in, so no binary carries a path of the machine that built it.
@@ -20,4 +20,4 @@ inline const std::filesystem::path& BuildOutputFolder() {
     return folder;
 }
 
-} // namespace everthrust::test
+} // namespace EVTTest

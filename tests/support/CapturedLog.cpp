@@ -5,7 +5,7 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
-namespace everthrust::test {
+namespace EVTTest {
 namespace {
 
 class MemorySink final : public spdlog::sinks::base_sink<std::mutex> {
@@ -40,4 +40,4 @@ std::vector<std::string> CapturedLog::lines() const {
     return *lines_;
 }
 
-} // namespace everthrust::test
+} // namespace EVTTest

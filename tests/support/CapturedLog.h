@@ -8,7 +8,7 @@ namespace spdlog {
 class logger;
 }
 
-namespace everthrust::test {
+namespace EVTTest {
 
 // Makes a memory-backed logger the default for the life of the object, so a test can read what the code
 // logged as "[L] message" lines. Level info, like the plugin's own logger.
@@ -26,4 +26,4 @@ private:
     std::shared_ptr<std::vector<std::string>> lines_;
 };
 
-} // namespace everthrust::test
+} // namespace EVTTest

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace everthrust::test {
+namespace EVTTest {
 namespace {
 
 using Handle = SFSE::windows::UniqueHandle;
@@ -109,4 +109,4 @@ ChildResult RunChild(const std::filesystem::path& program, const std::vector<std
     return result;
 }
 
-} // namespace everthrust::test
+} // namespace EVTTest

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace everthrust::test {
+namespace EVTTest {
 
 struct ChildResult {
     unsigned long exitCode = 0;
@@ -18,4 +18,4 @@ ChildResult RunChild(const std::filesystem::path& program, const std::vector<std
                      const std::filesystem::path& workingFolder,
                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
-} // namespace everthrust::test
+} // namespace EVTTest

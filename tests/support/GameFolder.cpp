@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <regex>
 
-namespace everthrust::test {
+namespace EVTTest {
 namespace {
 
-const std::filesystem::path& kBinaries = everthrust::test::BuildOutputFolder();
+const std::filesystem::path& kBinaries = EVTTest::BuildOutputFolder();
 
 } // namespace
 
@@ -30,11 +30,11 @@ void GameFolder::copyGame() const {
     }
 }
 
-void GameFolder::writeSettings(std::string_view ini) const {
+void GameFolder::write_settings(std::string_view ini) const {
     folder_.write(std::filesystem::path("Data") / "SFSE" / "Plugins" / "Everthrust.ini", ini);
 }
 
-void GameFolder::addPluginCopy(std::string_view fileName) const {
+void GameFolder::add_plugin_copy(std::string_view fileName) const {
     std::filesystem::copy_file(plugins() / "Everthrust.dll", plugins() / fileName);
 }
 
@@ -70,4 +70,4 @@ std::vector<std::string> PluginLoadLines() {
     return std::vector<std::string>(lines.begin(), end == lines.end() ? end : end + 1);
 }
 
-} // namespace everthrust::test
+} // namespace EVTTest

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace everthrust::test {
+namespace EVTTest {
 
 // A game folder of its own for one scenario: the simulated game with its platform modules, and the plugin
 // under Data\SFSE\Plugins. Each run of the game is a fresh process, so the plugin starts from nothing.
@@ -21,9 +21,9 @@ public:
     const std::filesystem::path& path() const { return folder_.path(); }
     std::filesystem::path plugins() const { return path() / "Data" / "SFSE" / "Plugins"; }
 
-    void writeSettings(std::string_view ini) const;
+    void write_settings(std::string_view ini) const;
     // Puts a further copy of the plugin beside the first, under another file name.
-    void addPluginCopy(std::string_view fileName) const;
+    void add_plugin_copy(std::string_view fileName) const;
 
     ChildResult run(const std::vector<std::wstring>& arguments) const;
 
@@ -46,4 +46,4 @@ std::vector<std::string> PluginLogMessages();
 // The lines the plugin core writes while loading, in order: its banner up to the message listener's line.
 std::vector<std::string> PluginLoadLines();
 
-} // namespace everthrust::test
+} // namespace EVTTest

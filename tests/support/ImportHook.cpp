@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace sim {
+namespace EVTSim {
 
 namespace {
 
@@ -123,4 +123,4 @@ void ImportHook::Restore() noexcept {
     }
 }
 
-} // namespace sim
+} // namespace EVTSim

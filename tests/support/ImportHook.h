@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace sim {
+namespace EVTSim {
 
 // Redirects one imported function of one loaded module by rewriting its import address table slot. Only calls
 // that go through that module's table are affected; the destructor puts the original address back.
@@ -31,4 +31,4 @@ private:
     void* original_ = nullptr;
 };
 
-} // namespace sim
+} // namespace EVTSim

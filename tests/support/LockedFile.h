@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace everthrust::test {
+namespace EVTTest {
 
 // Holds an existing file open with no sharing for the life of the object, as another program does that locks
 // everyone else out: while it lives, every other open of the file fails with a sharing violation.
@@ -24,4 +24,4 @@ private:
     SFSE::windows::UniqueHandle handle_;
 };
 
-} // namespace everthrust::test
+} // namespace EVTTest

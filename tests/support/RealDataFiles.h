@@ -9,7 +9,7 @@
 #include <vector>
 
 // The real address library files players install, for tests and benchmarks. Pure: builds natively too.
-namespace everthrust::test {
+namespace EVTTest {
 
 // $EVERTHRUST_REALDATA, which CTest and the benchmark command set, so no binary carries the folder; empty
 // when it is not set.
@@ -29,4 +29,4 @@ inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-} // namespace everthrust::test
+} // namespace EVTTest

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-namespace everthrust::test {
+namespace EVTTest {
 
 TempFolder::TempFolder() {
     static std::atomic<unsigned> counter{0};
@@ -39,4 +39,4 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-} // namespace everthrust::test
+} // namespace EVTTest

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace everthrust::test {
+namespace EVTTest {
 
 // A fresh folder under the system's temporary folder, removed with everything in it when destroyed.
 class TempFolder {
@@ -25,4 +25,4 @@ private:
 
 std::string ReadWholeFile(const std::filesystem::path& file);
 
-} // namespace everthrust::test
+} // namespace EVTTest

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace everthrust::test {
+namespace EVTTest {
 
 // Prints a fatal message box to standard error, where a death test can match it, as two lines:
 // "box title=[...] style=N" and "box text=[...]". Install it inside the death test's statement, before the
@@ -34,4 +34,4 @@ private:
     ImportPatch patch_;
 };
 
-} // namespace everthrust::test
+} // namespace EVTTest

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace address_library_load_test;
+using namespace EVTTest::address_library_load;
 
 TEST(AddressLibraryFileName, NamesTheFileByVersionAndPlatform) {
     const GameProcess game;

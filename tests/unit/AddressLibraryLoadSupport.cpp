@@ -16,7 +16,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace address_library_load_test {
+namespace EVTTest::address_library_load {
 
 namespace {
 
@@ -84,7 +84,7 @@ std::filesystem::path TestFolder::write(const std::filesystem::path& relative,
 }
 
 GameProcess::GameProcess() {
-    if (!borrowed_.active() || REL::Module::Current().version() != version) {
+    if (!borrowed_.active() || REL::Module::Current().version() != kVersion) {
         throw std::runtime_error("the test program cannot stand in for the game");
     }
 }
@@ -94,7 +94,7 @@ std::filesystem::path PluginsFile(std::string_view file) {
 }
 
 std::string OwnVersionFile(std::string_view platformSuffix) {
-    return "versionlib-" + GameProcess::version.text("-") + std::string(platformSuffix) + ".bin";
+    return "versionlib-" + GameProcess::kVersion.text("-") + std::string(platformSuffix) + ".bin";
 }
 
 CurrentFolder::CurrentFolder(const std::filesystem::path& folder)
@@ -115,7 +115,7 @@ PlatformModule::PlatformModule(std::string_view name) {
         // Copied under a name of its own first, so a process that loses the race never sees half a file.
         const auto staging =
             folder / (std::string(name) + "-" + std::to_string(GetCurrentProcessId()) + ".tmp");
-        std::filesystem::copy_file(everthrust::test::BuildOutputFolder() / "Everthrust.dll", staging,
+        std::filesystem::copy_file(EVTTest::BuildOutputFolder() / "Everthrust.dll", staging,
                                    std::filesystem::copy_options::overwrite_existing);
         if (!MoveFileExW(staging.c_str(), copy.c_str(), 0)) {
             DeleteFileW(staging.c_str());
@@ -157,11 +157,11 @@ std::vector<std::uint8_t> HeaderWithUndecodableEntries(const Version& version, s
 }
 
 std::filesystem::path RealData(std::string_view file) {
-    return everthrust::test::RealDataFile(file);
+    return EVTTest::RealDataFile(file);
 }
 
 std::vector<std::uint8_t> ReadRealData(std::string_view file) {
-    return everthrust::test::ReadBytes(RealData(file));
+    return EVTTest::ReadBytes(RealData(file));
 }
 
 std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& version) {
@@ -200,4 +200,4 @@ std::vector<std::uint8_t> TableBytes(std::span<const entry_t> table) {
     return bytes;
 }
 
-} // namespace address_library_load_test
+} // namespace EVTTest::address_library_load

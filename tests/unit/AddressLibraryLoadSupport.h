@@ -21,7 +21,7 @@
 
 // Tests run in parallel processes that share one set of named objects, so every test that reaches the shared
 // mapping either uses a game version of its own or puts the same table under a shared name (the real files).
-namespace address_library_load_test {
+namespace EVTTest::address_library_load {
 
 using REL::Version;
 using REL::database::entry_t;
@@ -33,10 +33,10 @@ testing::Matcher<const std::string&> FatalMessage(std::string message);
 #define EXPECT_FATAL(statement, message)                                                                     \
     EXPECT_EXIT(                                                                                             \
         {                                                                                                    \
-            const everthrust::test::WatchedFatalBox watch;                                                   \
+            const EVTTest::WatchedFatalBox watch;                                                            \
             statement;                                                                                       \
         },                                                                                                   \
-        testing::ExitedWithCode(1), address_library_load_test::FatalMessage(message))
+        testing::ExitedWithCode(1), EVTTest::address_library_load::FatalMessage(message))
 
 // A folder named after the running test, the same in a death test's child as in its parent, so messages that
 // show a path can be compared whole. Emptied when made and removed when destroyed.
@@ -62,10 +62,10 @@ class GameProcess {
 public:
     GameProcess();
 
-    static constexpr Version version = EVTPlugin::kVersion;
+    static constexpr Version kVersion = EVTPlugin::kVersion;
 
 private:
-    everthrust::test::BorrowedVersion borrowed_;
+    EVTTest::BorrowedVersion borrowed_;
 };
 
 // Data\SFSE\Plugins\<file>, relative to a game folder.
@@ -123,4 +123,4 @@ std::vector<std::uint8_t> MappingBytes(const std::string& name, std::size_t size
 
 std::vector<std::uint8_t> TableBytes(std::span<const entry_t> table);
 
-} // namespace address_library_load_test
+} // namespace EVTTest::address_library_load

@@ -21,7 +21,7 @@
 // processes run. A database whose platform was never detected names its mapping with the code -1.
 namespace {
 
-using namespace address_library_load_test;
+using namespace EVTTest::address_library_load;
 using REL::IDDatabase;
 using SFSE::windows::MappedView;
 using SFSE::windows::UniqueHandle;
@@ -255,12 +255,11 @@ TEST(AddressLibraryLoadDeathTest, ACountBeyondTheFileIsAShortFileBeforeAnyMappin
         const auto file = folder.write(c.file, c.bytes);
         EXPECT_FATAL(
             {
-                const everthrust::test::ImportPatch open(GetModuleHandleW(nullptr), "kernel32.dll",
-                                                         "OpenFileMappingW",
-                                                         reinterpret_cast<void*>(&NoOpenMapping));
-                const everthrust::test::ImportPatch create(GetModuleHandleW(nullptr), "kernel32.dll",
-                                                           "CreateFileMappingW",
-                                                           reinterpret_cast<void*>(&NoCreateMapping));
+                const EVTTest::ImportPatch open(GetModuleHandleW(nullptr), "kernel32.dll", "OpenFileMappingW",
+                                                reinterpret_cast<void*>(&NoOpenMapping));
+                const EVTTest::ImportPatch create(GetModuleHandleW(nullptr), "kernel32.dll",
+                                                  "CreateFileMappingW",
+                                                  reinterpret_cast<void*>(&NoCreateMapping));
                 if (!open.active() || !create.active()) {
                     ExitProcess(4);
                 }

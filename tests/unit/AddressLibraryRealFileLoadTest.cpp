@@ -15,7 +15,7 @@
 // them.
 namespace {
 
-using namespace address_library_load_test;
+using namespace EVTTest::address_library_load;
 
 struct RealPlatform {
     const char* module;
@@ -81,7 +81,7 @@ TEST(AddressLibraryRealFileDeathTest, ACutFileNamesItselfTheVersionAndTheVendorM
                 const CurrentFolder current(folder.path());
                 REL::IDDatabase().load();
             },
-            StreamFailureMessage(file, GameProcess::version.text("."), platform.module));
+            StreamFailureMessage(file, GameProcess::kVersion.text("."), platform.module));
     }
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace address_library_load_test;
+using namespace EVTTest::address_library_load;
 using REL::database::istream_t;
 using REL::database::stream_failure;
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-namespace everthrust::test {
+namespace EVTTest {
 
 // Lets the test program stand in for the game, which has a version resource where the program has none:
 // version queries about the program's own file are answered from the plugin DLL (its ProductVersion, the
@@ -26,7 +26,7 @@ public:
     }
 
     bool active() const { return size_.active() && info_.active(); }
-    static int sizeQueries() { return queries.load(); }
+    static int size_queries() { return queries.load(); }
 
     static std::wstring ProgramPath() {
         return SFSE::windows::module_file_name(nullptr).value_or(std::wstring());
@@ -39,7 +39,7 @@ private:
     static std::wstring Redirect(LPCWSTR path) {
         static const std::wstring program = ProgramPath();
         static const std::wstring dll =
-            (everthrust::test::BuildOutputFolder() / "Everthrust.dll").make_preferred().native();
+            (EVTTest::BuildOutputFolder() / "Everthrust.dll").make_preferred().native();
         return _wcsicmp(path, program.c_str()) == 0 ? dll : std::wstring(path);
     }
 
@@ -60,4 +60,4 @@ private:
     ImportPatch info_;
 };
 
-} // namespace everthrust::test
+} // namespace EVTTest

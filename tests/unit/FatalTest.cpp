@@ -25,7 +25,7 @@ TEST(TextConversion, MalformedInputBecomesReplacementCharacters) {
 }
 
 void ReportWithWatchedBox(const char* message) {
-    const everthrust::test::WatchedFatalBox box;
+    const EVTTest::WatchedFatalBox box;
     SFSE::report_fatal(message);
 }
 

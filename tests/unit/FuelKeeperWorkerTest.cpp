@@ -8,12 +8,12 @@
 
 namespace {
 
-using namespace address_library_load_test;
+using namespace EVTTest::address_library_load;
 
 TEST(FuelKeeperWorker, AnAddressLibraryErrorEndsTheWorkerNotTheGame) {
     const GameProcess process;
     const PlatformModule steam("steam_api64");
-    const everthrust::test::CapturedLog log;
+    const EVTTest::CapturedLog log;
     const std::filesystem::path previous = std::filesystem::current_path();
     // Under Wine a pipe folder can be the current folder; the file test there fails with "bad device type".
     if (!SetCurrentDirectoryW(LR"(\\.\pipe\)")) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using everthrust::test::CapturedLog;
+using EVTTest::CapturedLog;
 
 // A host that answers interface queries from a table the test fills.
 struct FakeHost {
@@ -37,7 +37,7 @@ TEST(HostGlue, NothingIsStoredBeforeInit) {
 }
 
 TEST(HostGlue, InitStoresTheHandleAndEachInterfaceByNumber) {
-    const address_library_load_test::GameProcess game;
+    const EVTTest::address_library_load::GameProcess game;
     SFSE::MessagingInterface messaging = Messaging(1);
     SFSE::MenuInterface menu{0, nullptr};
     FakeHost host;
@@ -54,7 +54,7 @@ TEST(HostGlue, InitStoresTheHandleAndEachInterfaceByNumber) {
 }
 
 TEST(HostGlue, ASecondInitChangesNothing) {
-    const address_library_load_test::GameProcess game;
+    const EVTTest::address_library_load::GameProcess game;
     SFSE::MessagingInterface first = Messaging(1);
     SFSE::MessagingInterface second = Messaging(1);
     FakeHost host;
@@ -69,7 +69,7 @@ TEST(HostGlue, ASecondInitChangesNothing) {
 }
 
 TEST(HostGlue, ANewerInterfaceIsWarnedAboutOnceAndStillUsed) {
-    const address_library_load_test::GameProcess game;
+    const EVTTest::address_library_load::GameProcess game;
     SFSE::MessagingInterface messaging = Messaging(2);
     FakeHost host;
     FakeHost::interfaces = {{1, &messaging}};

@@ -22,7 +22,7 @@
 // test that maps it puts the same records under the same name, so parallel test processes may share them.
 namespace {
 
-using namespace address_library_load_test;
+using namespace EVTTest::address_library_load;
 
 constexpr const char* real_file = "versionlib-1-7-23-0.bin";
 
@@ -42,7 +42,7 @@ std::uint64_t RealOffset(std::uint64_t id) {
 class RealGameFolder {
 public:
     RealGameFolder() {
-        folder_.write(PluginsFile(OwnVersionFile()), ReadRealDataAs(real_file, GameProcess::version));
+        folder_.write(PluginsFile(OwnVersionFile()), ReadRealDataAs(real_file, GameProcess::kVersion));
     }
     const std::filesystem::path& path() const { return folder_.path(); }
 
@@ -81,11 +81,11 @@ TEST(IdentifierResolution, TwoFirstLookupsAtOnceLoadOnceAndLaterOnesLoadNothing)
     const CurrentFolder current(game.path());
     const PlatformModule steam("steam_api64");
 
-    const everthrust::test::ImportPatch create(GetModuleHandleW(nullptr), "kernel32.dll", "CreateFileW",
-                                               reinterpret_cast<void*>(&CountingCreateFile));
+    const EVTTest::ImportPatch create(GetModuleHandleW(nullptr), "kernel32.dll", "CreateFileW",
+                                      reinterpret_cast<void*>(&CountingCreateFile));
     original_create_file = reinterpret_cast<decltype(&CreateFileW)>(create.original());
-    const everthrust::test::ImportPatch open(GetModuleHandleW(nullptr), "kernel32.dll", "OpenFileMappingW",
-                                             reinterpret_cast<void*>(&CountingOpenMapping));
+    const EVTTest::ImportPatch open(GetModuleHandleW(nullptr), "kernel32.dll", "OpenFileMappingW",
+                                    reinterpret_cast<void*>(&CountingOpenMapping));
     original_open_mapping = reinterpret_cast<decltype(&OpenFileMappingW)>(open.original());
     ASSERT_TRUE(create.active() && open.active());
 

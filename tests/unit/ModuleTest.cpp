@@ -19,10 +19,10 @@
 
 namespace {
 
-using everthrust::test::BorrowedVersion;
-using everthrust::test::WatchedFatalBox;
+using EVTTest::BorrowedVersion;
+using EVTTest::WatchedFatalBox;
 
-const std::filesystem::path& kBinaries = everthrust::test::BuildOutputFolder();
+const std::filesystem::path& kBinaries = EVTTest::BuildOutputFolder();
 
 TEST(ExecutablePath, IsThisProgramsPathInUtf8AndTheSameOnEveryThread) {
     const std::string_view path = REL::ExecutablePath();
@@ -44,13 +44,13 @@ TEST(ExecutablePath, IsThisProgramsPathInUtf8AndTheSameOnEveryThread) {
 
 // The narrow path must convert back to the real one even where the system's code page has no form for it.
 TEST(ExecutablePath, SurvivesAFolderNameOutsideTheCodePage) {
-    everthrust::test::TempFolder temp;
+    EVTTest::TempFolder temp;
     const auto folder = temp.path() / L"\u0393\u03B1\u03BB\u03AC\u03BE\u03B9\u03B1 \u00DF\u2605";
     std::filesystem::create_directories(folder);
     const auto copy = folder / "everthrust_unit_tests.exe";
     std::filesystem::copy_file(BorrowedVersion::ProgramPath(), copy);
 
-    const auto result = everthrust::test::RunChild(
+    const auto result = EVTTest::RunChild(
         copy, {L"--gtest_filter=ExecutablePath.IsThisProgramsPathInUtf8AndTheSameOnEveryThread"}, folder);
     EXPECT_EQ(result.exitCode, 0u) << result.output;
     EXPECT_NE(result.output.find("[  PASSED  ] 1 test."), std::string::npos) << result.output;
@@ -96,7 +96,7 @@ TEST(ModuleCurrent, DescribesTheProcessExecutableOnceAndKeepsIt) {
     EXPECT_EQ(code.size, text.Misc.VirtualSize);
 
     EXPECT_EQ(&REL::Module::Current(), &module);
-    EXPECT_EQ(BorrowedVersion::sizeQueries(), 1) << "the version resource is read once";
+    EXPECT_EQ(BorrowedVersion::size_queries(), 1) << "the version resource is read once";
 }
 
 TEST(ModuleDeathTest, ANullBaseIsFatal) {
@@ -118,8 +118,8 @@ TEST(ModuleDeathTest, AnExecutableWithoutAPathHasANullBase) {
     EXPECT_EXIT(
         {
             WatchedFatalBox box;
-            everthrust::test::ImportPatch query(GetModuleHandleW(nullptr), "kernel32.dll",
-                                                "GetModuleFileNameW", reinterpret_cast<void*>(&NoFileName));
+            EVTTest::ImportPatch query(GetModuleHandleW(nullptr), "kernel32.dll", "GetModuleFileNameW",
+                                       reinterpret_cast<void*>(&NoFileName));
             std::fprintf(stderr, "path=[%s]\n", std::string(REL::ExecutablePath()).c_str());
             (void)REL::Module::Current();
         },

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::filesystem::path kPlugin = everthrust::test::BuildOutputFolder() / "Everthrust.dll";
+const std::filesystem::path kPlugin = EVTTest::BuildOutputFolder() / "Everthrust.dll";
 
 struct ModuleFree {
     void operator()(HMODULE module) const { FreeLibrary(module); }

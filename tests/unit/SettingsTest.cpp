@@ -8,8 +8,8 @@
 
 namespace {
 
-using everthrust::test::CapturedLog;
 using EVTSettings::ParseIni;
+using EVTTest::CapturedLog;
 using Lines = std::vector<std::string>;
 
 TEST(ConfigBool, ConvertsOrKeepsTheDefaultWithAFailureLine) {

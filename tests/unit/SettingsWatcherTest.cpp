@@ -33,9 +33,9 @@ void operator delete(void* block, std::size_t) noexcept {
 
 namespace {
 
-using everthrust::test::CapturedLog;
 using EVTSettings::SettingsFileStamp;
 using EVTSettings::SettingsWatcher;
+using EVTTest::CapturedLog;
 using Clock = SettingsWatcher::Clock;
 using Lines = std::vector<std::string>;
 
@@ -141,7 +141,7 @@ TEST(SettingsWatcher, AGoneOrUnreadableFileKeepsTheSettingsInForceWithOneLineEac
 }
 
 TEST(SettingsWatcher, LooksAtTheFileOnDiskWithoutAllocatingAndSeesItChange) {
-    const everthrust::test::TempFolder game;
+    const EVTTest::TempFolder game;
     const std::filesystem::path settings =
         std::filesystem::path("Data") / "SFSE" / "Plugins" / "Everthrust.ini";
     game.write(settings, File(60));

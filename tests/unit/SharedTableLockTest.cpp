@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace address_library_load_test;
+using namespace EVTTest::address_library_load;
 using REL::IDDatabase;
 using SFSE::windows::MappedView;
 using SFSE::windows::UniqueHandle;
@@ -63,8 +63,8 @@ TEST(SharedTableLockDeathTest, AFailedDecodeKeepsOtherPluginsWaitingUntilTheProc
     failingFile = folder.write("lib.bin", FileFailingAfterTwoEntries(kFailingVersion)).wstring();
     EXPECT_EXIT(
         {
-            const everthrust::test::ImportPatch box(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
-                                                    reinterpret_cast<void*>(&StartOpenerAndWatch));
+            const EVTTest::ImportPatch box(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
+                                           reinterpret_cast<void*>(&StartOpenerAndWatch));
             IDDatabase first;
             first.load_file(failingFile, kFailingVersion);
         },

@@ -20,7 +20,7 @@
 
 namespace {
 
-using everthrust::test::WatchedFatalBox;
+using EVTTest::WatchedFatalBox;
 using SFSE::detail::MemoryRegion;
 using SFSE::detail::VirtualMemory;
 
@@ -145,7 +145,7 @@ TEST(AllocateNear, ARegionBeginningBelowTheWindowIsUsedFromTheWindowOn) {
 }
 
 TEST(AllocateNear, ARefusedRegionIsSkippedWithOneWarning) {
-    everthrust::test::CapturedLog log;
+    EVTTest::CapturedLog log;
     ScriptedMemory memory(G,
                           {Free(0xC0000000, 0x20000), Busy(0xC0020000, 0x10000), Free(0xC0030000, 0x10000)});
     memory.refused = {0xC0000000};
@@ -155,7 +155,7 @@ TEST(AllocateNear, ARefusedRegionIsSkippedWithOneWarning) {
 }
 
 TEST(AllocateNear, AFailedQueryEndsTheSearchWithAnError) {
-    everthrust::test::CapturedLog log;
+    EVTTest::CapturedLog log;
     ScriptedMemory memory(G, {Busy(0xC0000000, 0x10000)});
     EXPECT_EQ(SFSE::detail::AllocateNear(memory, 0x100, 0x140000000), nullptr);
     EXPECT_EQ(memory.queries, (std::vector<std::uint64_t>{0xC0000000, 0xC0010000}));
@@ -171,7 +171,7 @@ TEST(AllocateNear, WithoutAGranularityOneRegionIsExaminedAndNothingAllocated) {
 }
 
 TEST(Trampoline, AdoptFillsTheBlockAndGivesTheEarlierBlockBack) {
-    everthrust::test::CapturedLog log;
+    EVTTest::CapturedLog log;
     spdlog::default_logger()->set_level(spdlog::level::trace);
     std::vector<std::pair<void*, std::uint64_t>> released;
     const auto release = [&released](void* block, std::uint64_t size) { released.emplace_back(block, size); };
@@ -287,10 +287,10 @@ LPVOID WINAPI CountedVirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD
 
 class ReserveTrampoline : public testing::Test {
 protected:
-    everthrust::test::BorrowedVersion version;
-    everthrust::test::ImportPatch countAllocations{GetModuleHandleW(nullptr), "kernel32.dll", "VirtualAlloc",
-                                                   reinterpret_cast<void*>(&CountedVirtualAlloc)};
-    everthrust::test::CapturedLog log;
+    EVTTest::BorrowedVersion version;
+    EVTTest::ImportPatch countAllocations{GetModuleHandleW(nullptr), "kernel32.dll", "VirtualAlloc",
+                                          reinterpret_cast<void*>(&CountedVirtualAlloc)};
+    EVTTest::CapturedLog log;
 
     ReserveTrampoline() { originalVirtualAlloc = countAllocations.original(); }
 

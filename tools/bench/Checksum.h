@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace everthrust::bench {
+namespace EVTBench {
 
 inline std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t size) {
     std::uint64_t sum = 0;
@@ -22,4 +22,4 @@ inline std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t size) {
     return sum;
 }
 
-} // namespace everthrust::bench
+} // namespace EVTBench

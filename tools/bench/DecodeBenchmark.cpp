@@ -56,9 +56,9 @@ void operator delete[](void* block, std::size_t) noexcept {
 
 namespace {
 
-using everthrust::bench::Bytes;
-using everthrust::bench::Checksum;
-using everthrust::bench::FreshPages;
+using EVTBench::Bytes;
+using EVTBench::Checksum;
+using EVTBench::FreshPages;
 using REL::database::entry_t;
 
 struct Shape {
@@ -123,7 +123,7 @@ void DecodeFromMemory(benchmark::State& state, const Shape* shape) {
 void FloorFromFile(benchmark::State& state, const Shape* shape) {
     Rounds(state, *shape, [shape](const FreshPages& pages) {
         // Read in the decoder's blocks, into a buffer of the decoder's size.
-        const std::size_t capacity = REL::database::BufferedByteSource::default_capacity;
+        const std::size_t capacity = REL::database::BufferedByteSource::kDefaultCapacity;
         const auto buffer = std::make_unique<std::uint8_t[]>(capacity);
         std::FILE* file = std::fopen(shape->path.c_str(), "rb");
         std::setvbuf(file, nullptr, _IONBF, 0);
@@ -138,14 +138,14 @@ void FloorFromFile(benchmark::State& state, const Shape* shape) {
 
 void DecodeFromFile(benchmark::State& state, const Shape* shape) {
     Rounds(state, *shape, [shape](const FreshPages& pages) {
-        everthrust::bench::PosixFileSource source(shape->path);
+        EVTBench::PosixFileSource source(shape->path);
         Decode(source, pages, shape->count);
     });
 }
 
 // std::sort alone on the decoded table, in untouched memory like the loader's (the copy is not timed).
 void SortOnly(benchmark::State& state, const Shape* shape) {
-    const std::vector<entry_t> decoded = everthrust::bench::DecodedTable(shape->bytes);
+    const std::vector<entry_t> decoded = EVTBench::DecodedTable(shape->bytes);
     for (auto _ : state) {
         state.PauseTiming();
         auto pages = std::make_unique<FreshPages>(decoded.size() * sizeof(entry_t));
@@ -215,15 +215,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
 
     std::vector<Shape> shapes;
-    if (Bytes real = everthrust::bench::RealLibrary(); !real.empty()) {
+    if (Bytes real = EVTBench::RealLibrary(); !real.empty()) {
         shapes.push_back({"real", std::move(real), {}, 0});
-        shapes.push_back({"shuffled", everthrust::bench::ShuffledRealLibrary(20'241), {}, 0});
+        shapes.push_back({"shuffled", EVTBench::ShuffledRealLibrary(20'241), {}, 0});
     } else {
         std::fprintf(stderr, "real address library file not found; set EVERTHRUST_REALDATA\n");
     }
-    shapes.push_back({"synthetic", everthrust::bench::SyntheticLibrary(2'000'000, 1'714), {}, 0});
+    shapes.push_back({"synthetic", EVTBench::SyntheticLibrary(2'000'000, 1'714), {}, 0});
     for (Shape& shape : shapes) {
-        shape.count = everthrust::bench::EntryCount(shape.bytes);
+        shape.count = EVTBench::EntryCount(shape.bytes);
         shape.path = WriteTemporary(shape.name, shape.bytes);
     }
 

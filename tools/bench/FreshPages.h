@@ -9,7 +9,7 @@
 #include <new>
 #include <utility>
 
-namespace everthrust::bench {
+namespace EVTBench {
 
 class FreshPages {
 public:
@@ -31,4 +31,4 @@ private:
     void* data_;
 };
 
-} // namespace everthrust::bench
+} // namespace EVTBench

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <random>
 
-namespace everthrust::bench {
+namespace EVTBench {
 
 namespace {
 
@@ -18,7 +18,7 @@ using REL::database::entry_t;
 
 EncoderHeader Header() {
     EncoderHeader header;
-    header.version = real_version;
+    header.version = kRealVersion;
     header.pointer_size = 8;
     return header;
 }
@@ -87,7 +87,7 @@ std::vector<entry_t> DecodedTable(const Bytes& bytes) {
 }
 
 Bytes RealLibrary() {
-    return test::ReadBytes(test::RealDataFile("versionlib-1-14-74-0.bin"));
+    return EVTTest::ReadBytes(EVTTest::RealDataFile("versionlib-1-14-74-0.bin"));
 }
 
 Bytes SyntheticLibrary(std::uint32_t count, std::uint64_t seed) {
@@ -129,4 +129,4 @@ Bytes ShuffledRealLibrary(std::uint64_t seed) {
     return encoder.bytes();
 }
 
-} // namespace everthrust::bench
+} // namespace EVTBench

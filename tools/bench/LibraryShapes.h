@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace everthrust::bench {
+namespace EVTBench {
 
 using Bytes = std::vector<std::uint8_t>;
 
 // The real file of this version (Steam), or empty when it is not found.
-inline constexpr REL::Version real_version{1, 14, 74, 0};
+inline constexpr REL::Version kRealVersion{1, 14, 74, 0};
 Bytes RealLibrary();
 
 // `count` entries in ascending identifier order, like every real file, whose identifier and offset codes are
@@ -30,4 +30,4 @@ std::vector<REL::database::entry_t> DecodedTable(const Bytes& bytes);
 // The real file's records in a fixed random order, each coded the shortest way; empty without the real file.
 Bytes ShuffledRealLibrary(std::uint64_t seed);
 
-} // namespace everthrust::bench
+} // namespace EVTBench

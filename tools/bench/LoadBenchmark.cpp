@@ -28,8 +28,8 @@
 
 namespace {
 
-using everthrust::bench::Bytes;
-using everthrust::bench::Checksum;
+using EVTBench::Bytes;
+using EVTBench::Checksum;
 using REL::database::entry_t;
 using SFSE::windows::MappedView;
 using SFSE::windows::UniqueHandle;
@@ -85,7 +85,7 @@ double Floor(const Library& library, std::unique_ptr<FreshMapping>& keep) {
     if (!file) {
         Fail("cannot open " + std::filesystem::path(library.path).string());
     }
-    const std::size_t capacity = REL::database::BufferedByteSource::default_capacity;
+    const std::size_t capacity = REL::database::BufferedByteSource::kDefaultCapacity;
     const auto buffer = std::make_unique<std::uint8_t[]>(capacity);
     std::uint64_t sum = 0;
     for (DWORD got = 0;; sum ^= Checksum(buffer.get(), got)) {
@@ -105,7 +105,7 @@ double Floor(const Library& library, std::unique_ptr<FreshMapping>& keep) {
 double Load(const Library& library, std::unique_ptr<REL::IDDatabase>& keep) {
     keep = std::make_unique<REL::IDDatabase>();
     const double start = Now();
-    keep->load_file(library.path, everthrust::bench::real_version);
+    keep->load_file(library.path, EVTBench::kRealVersion);
     const double elapsed = Now() - start;
     if (keep->table().size() != library.count) {
         Fail("the load did not produce the table");
@@ -148,7 +148,7 @@ void PrintRatio(const char* what, double load, double floor, double target) {
 
 Library Prepare(const std::string& name, Bytes bytes, std::wstring path) {
     Library library{name, std::move(path), std::move(bytes)};
-    library.count = everthrust::bench::EntryCount(library.bytes);
+    library.count = EVTBench::EntryCount(library.bytes);
     return library;
 }
 
@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::filesystem::path real_path = everthrust::test::RealDataFile("versionlib-1-14-74-0.bin");
-    Bytes real_bytes = everthrust::bench::RealLibrary();
+    const std::filesystem::path real_path = EVTTest::RealDataFile("versionlib-1-14-74-0.bin");
+    Bytes real_bytes = EVTBench::RealLibrary();
     if (real_bytes.empty()) {
         Fail("real address library file not found; set EVERTHRUST_REALDATA");
     }
@@ -175,12 +175,12 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path shuffled_path =
         std::filesystem::temp_directory_path() / "everthrust-bench-shuffled.bin";
-    Bytes shuffled_bytes = everthrust::bench::ShuffledRealLibrary(20'241);
+    Bytes shuffled_bytes = EVTBench::ShuffledRealLibrary(20'241);
     std::ofstream(shuffled_path, std::ios::binary)
         .write(reinterpret_cast<const char*>(shuffled_bytes.data()),
                static_cast<std::streamsize>(shuffled_bytes.size()));
     const Library shuffled = Prepare("shuffled", std::move(shuffled_bytes), shuffled_path.wstring());
-    const std::vector<entry_t> shuffled_table = everthrust::bench::DecodedTable(shuffled.bytes);
+    const std::vector<entry_t> shuffled_table = EVTBench::DecodedTable(shuffled.bytes);
 
     Series floor_real{"floor/real", {}};
     Series load_real{"load/real", {}};

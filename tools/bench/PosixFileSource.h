@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-namespace everthrust::bench {
+namespace EVTBench {
 
 class PosixFileSource final : public REL::database::BufferedByteSource {
 public:
@@ -39,4 +39,4 @@ private:
     int file_;
 };
 
-} // namespace everthrust::bench
+} // namespace EVTBench

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 namespace {
 
@@ -81,7 +81,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // Help asked for is a success; CLI11's own codes for the rest are all one usage error here.
-        return app.exit(error, out, err) == 0 ? exit_success : exit_usage;
+        return app.exit(error, out, err) == 0 ? kExitSuccess : kExitUsage;
     }
 
     // Every failure past the command line concerns a file: reading, decoding or writing it.
@@ -97,18 +97,18 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             }
             PrintFind(ReadLibrary(arguments.file), ids, out);
         } else if (*check) {
-            return PrintLoadCheck(arguments.file, ReadLibrary(arguments.file), out) ? exit_success
-                                                                                    : exit_file_failure;
+            return PrintLoadCheck(arguments.file, ReadLibrary(arguments.file), out) ? kExitSuccess
+                                                                                    : kExitFileFailure;
         } else if (*pack) {
             const PackResult result =
                 Pack({arguments.csv, arguments.out, *ParseVersionText(arguments.version), arguments.name});
             out << fmt::format("{}: {} entries, {} bytes\n", arguments.out, result.entries, result.bytes);
         }
-        return exit_success;
+        return kExitSuccess;
     } catch (const std::exception& error) {
         err << "versionlib: " << error.what() << '\n';
-        return exit_file_failure;
+        return kExitFileFailure;
     }
 }
 
-} // namespace versionlib
+} // namespace EVTVersionlib

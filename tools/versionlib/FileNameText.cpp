@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 std::optional<REL::detail::AddressLibraryFileNameParts> NamedGame(const std::filesystem::path& file) {
     return REL::detail::ParseAddressLibraryFileName(file.filename().string());
@@ -20,4 +20,4 @@ std::string FileNameText(const std::filesystem::path& file) {
     return fmt::format("platform {}, unknown to Everthrust, for game {}", named->platform, game);
 }
 
-} // namespace versionlib
+} // namespace EVTVersionlib

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 // The game version and platform the file's name stands for, by the plugin's own name rule.
 std::optional<REL::detail::AddressLibraryFileNameParts> NamedGame(const std::filesystem::path& file);
@@ -14,4 +14,4 @@ std::optional<REL::detail::AddressLibraryFileNameParts> NamedGame(const std::fil
 // What the file's name stands for, in words: "Steam, for game 1.14.74.0", or why it stands for nothing.
 std::string FileNameText(const std::filesystem::path& file);
 
-} // namespace versionlib
+} // namespace EVTVersionlib

@@ -7,21 +7,21 @@
 
 #include <fmt/format.h>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 namespace {
 
 using REL::database::entry_t;
 
 // The flat table written for game 1.15.216 and later.
-constexpr std::uint32_t flat_table_format = 5;
+constexpr std::uint32_t kFlatTableFormat = 5;
 
 std::string UnsupportedFormatText(std::uint32_t format) {
-    if (format == flat_table_format) {
+    if (format == kFlatTableFormat) {
         return fmt::format("format {}, used by game 1.15.216 and later, is not supported", format);
     }
     return fmt::format("format {} is not supported; Everthrust reads format {}", format,
-                       REL::database::supported_format);
+                       REL::database::kSupportedFormat);
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
@@ -89,4 +89,4 @@ std::span<const entry_t> FindId(std::span<const entry_t> sorted, std::uint64_t i
     return {first, last};
 }
 
-} // namespace versionlib
+} // namespace EVTVersionlib

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 // A file the tool cannot read, decode or write. what() is the whole message: the file and what is wrong.
 class FileError : public std::runtime_error {
@@ -33,4 +33,4 @@ std::vector<REL::database::entry_t> SortedById(std::span<const REL::database::en
 std::span<const REL::database::entry_t> FindId(std::span<const REL::database::entry_t> sorted,
                                                std::uint64_t id);
 
-} // namespace versionlib
+} // namespace EVTVersionlib

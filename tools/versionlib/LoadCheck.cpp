@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 namespace {
 
@@ -19,10 +19,10 @@ struct UsedId {
     std::string_view use;
 };
 
-constexpr std::array<UsedId, 3> used_ids{{
-    {EVTProcess::Game::kRecordLookupId, "record lookup"},
-    {EVTProcess::Game::kPlayerVariableId, "player variable"},
-    {EVTProcess::Game::kCurrentShipId, "current ship"},
+constexpr std::array<UsedId, 3> kUsedIds{{
+    {EVTProcess::game::kRecordLookupId, "record lookup"},
+    {EVTProcess::game::kPlayerVariableId, "player variable"},
+    {EVTProcess::game::kCurrentShipId, "current ship"},
 }};
 
 void PrintLine(bool met, std::string_view text, std::ostream& out) {
@@ -50,7 +50,7 @@ bool PrintLoadCheck(const std::filesystem::path& file, const Library& library, s
                           known_platform ? "" : "; Everthrust never looks for a file of this name"),
               out);
 
-    PrintLine(true, fmt::format("format {}", REL::database::supported_format), out);
+    PrintLine(true, fmt::format("format {}", REL::database::kSupportedFormat), out);
 
     const std::string header_version = library.header.version.text(".");
     const bool version_matches = named && named->version == library.header.version;
@@ -72,7 +72,7 @@ bool PrintLoadCheck(const std::filesystem::path& file, const Library& library, s
 
     const std::vector<REL::database::entry_t> sorted = SortedById(library.entries);
     bool ids_present = true;
-    for (const UsedId& used : used_ids) {
+    for (const UsedId& used : kUsedIds) {
         const auto records = FindId(sorted, used.id);
         ids_present = ids_present && !records.empty();
         PrintLine(!records.empty(),
@@ -92,4 +92,4 @@ bool PrintLoadCheck(const std::filesystem::path& file, const Library& library, s
     return loads && ids_present;
 }
 
-} // namespace versionlib
+} // namespace EVTVersionlib

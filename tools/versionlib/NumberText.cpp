@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::optional<REL::Version> ParseVersionText(std::string_view text) {
     return REL::Version(parts[0], parts[1], parts[2], parts[3]);
 }
 
-} // namespace versionlib
+} // namespace EVTVersionlib

@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 namespace {
 
@@ -106,4 +106,4 @@ PackResult Pack(const PackRequest& request) {
     return {entries.size(), bytes.size()};
 }
 
-} // namespace versionlib
+} // namespace EVTVersionlib

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 struct PackRequest {
     // "<identifier>,<offset>" a line, each decimal or 0x hexadecimal; a first line "id,offset" and blank
@@ -26,4 +26,4 @@ struct PackResult {
 // no entry and on a file that cannot be read or written.
 PackResult Pack(const PackRequest& request);
 
-} // namespace versionlib
+} // namespace EVTVersionlib

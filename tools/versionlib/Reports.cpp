@@ -9,14 +9,14 @@
 
 #include <fmt/format.h>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 namespace {
 
 using REL::database::entry_t;
 
 // Enough to show what repeats without flooding the screen.
-constexpr std::size_t shown_duplicates = 10;
+constexpr std::size_t kShownDuplicates = 10;
 
 // Identifiers with more than one record, each once, ascending.
 std::vector<std::uint64_t> DuplicateIds(std::span<const entry_t> sorted) {
@@ -33,7 +33,7 @@ std::string DuplicatesText(const std::vector<std::uint64_t>& ids) {
     if (ids.empty()) {
         return "none";
     }
-    const std::size_t shown = std::min(ids.size(), shown_duplicates);
+    const std::size_t shown = std::min(ids.size(), kShownDuplicates);
     std::string text = fmt::format("{} ({}", ids.size(), ids.front());
     for (std::size_t index = 1; index < shown; ++index) {
         text += fmt::format(", {}", ids[index]);
@@ -68,7 +68,7 @@ void PrintInfo(const std::filesystem::path& file, const Library& library, std::o
     const bool in_order = std::is_sorted(library.entries.begin(), library.entries.end(),
                                          [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
     out << fmt::format("File:                  {}\n", file.string());
-    out << fmt::format("Format:                {}\n", REL::database::supported_format);
+    out << fmt::format("Format:                {}\n", REL::database::kSupportedFormat);
     out << fmt::format("Version:               {}\n", header.version.text("."));
     out << fmt::format("Name:                  {}\n", PrintableName(header.name));
     out << fmt::format("Pointer size:          {}\n", header.pointer_size);
@@ -93,4 +93,4 @@ void PrintFind(const Library& library, std::span<const std::uint64_t> ids, std::
     }
 }
 
-} // namespace versionlib
+} // namespace EVTVersionlib

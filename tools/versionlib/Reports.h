@@ -7,7 +7,7 @@
 #include <ostream>
 #include <span>
 
-namespace versionlib {
+namespace EVTVersionlib {
 
 // The header, the shape of the table and the platform the file's name stands for.
 void PrintInfo(const std::filesystem::path& file, const Library& library, std::ostream& out);
@@ -18,4 +18,4 @@ void PrintDump(const Library& library, std::ostream& out);
 // "<identifier>,0x<offset>" for every record of each identifier, "<identifier> not found" for one without.
 void PrintFind(const Library& library, std::span<const std::uint64_t> ids, std::ostream& out);
 
-} // namespace versionlib
+} // namespace EVTVersionlib

@@ -3,5 +3,5 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return versionlib::Run(argc, argv, std::cout, std::cerr);
+    return EVTVersionlib::Run(argc, argv, std::cout, std::cerr);
 }

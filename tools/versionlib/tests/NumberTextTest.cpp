@@ -30,7 +30,7 @@ TEST(VersionlibNumberText, ReadsDecimalAndHexadecimalWholeNumbers) {
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(versionlib::ParseNumber(c.text), c.value) << c.text;
+        EXPECT_EQ(EVTVersionlib::ParseNumber(c.text), c.value) << c.text;
     }
 }
 
@@ -52,7 +52,7 @@ TEST(VersionlibNumberText, ReadsExactlyFourVersionParts) {
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(versionlib::ParseVersionText(c.text), c.version) << c.text;
+        EXPECT_EQ(EVTVersionlib::ParseVersionText(c.text), c.version) << c.text;
     }
 }
 

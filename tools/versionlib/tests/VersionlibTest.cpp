@@ -34,7 +34,7 @@ Outcome Versionlib(const std::vector<std::string>& arguments) {
     }
     std::ostringstream out;
     std::ostringstream err;
-    const int code = versionlib::Run(static_cast<int>(argv.size()), argv.data(), out, err);
+    const int code = EVTVersionlib::Run(static_cast<int>(argv.size()), argv.data(), out, err);
     return {code, out.str(), err.str()};
 }
 
@@ -114,13 +114,13 @@ void PrintTo(const RealFile& file, std::ostream* os) {
 class VersionlibRealFile : public testing::TestWithParam<RealFile> {
 protected:
     void SetUp() override {
-        path_ = everthrust::test::RealDataFile(GetParam().name);
+        path_ = EVTTest::RealDataFile(GetParam().name);
         if (!std::filesystem::is_regular_file(path_)) {
             GTEST_SKIP() << "real address library file not found: " << path_;
         }
     }
     std::string file() const { return path_.string(); }
-    std::vector<entry_t> entries() const { return DecodeEntries(everthrust::test::ReadBytes(path_)); }
+    std::vector<entry_t> entries() const { return DecodeEntries(EVTTest::ReadBytes(path_)); }
 
 private:
     std::filesystem::path path_;
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(Versionlib, EveryCommandNamesTheRealFormat5File) {
-    const auto path = everthrust::test::RealDataFile("versionlib-1-15-222-0.bin");
+    const auto path = EVTTest::RealDataFile("versionlib-1-15-222-0.bin");
     if (!std::filesystem::is_regular_file(path)) {
         GTEST_SKIP() << "real address library file not found: " << path;
     }
@@ -199,7 +199,7 @@ TEST(Versionlib, EveryCommandNamesTheRealFormat5File) {
 }
 
 TEST(Versionlib, ARealTableComesBackThroughDumpAndPack) {
-    const auto path = everthrust::test::RealDataFile("versionlib-1-14-74-0.bin");
+    const auto path = EVTTest::RealDataFile("versionlib-1-14-74-0.bin");
     if (!std::filesystem::is_regular_file(path)) {
         GTEST_SKIP() << "real address library file not found: " << path;
     }
@@ -211,8 +211,8 @@ TEST(Versionlib, ARealTableComesBackThroughDumpAndPack) {
         Versionlib({"pack", folder.write("table.csv", dump.out), packed, "--version", "1.14.74.0"});
     ASSERT_EQ(pack.code, 0) << pack.err;
 
-    const Bytes original = everthrust::test::ReadBytes(path);
-    const Bytes written = everthrust::test::ReadBytes(packed);
+    const Bytes original = EVTTest::ReadBytes(path);
+    const Bytes written = EVTTest::ReadBytes(packed);
     EXPECT_EQ(DecodeEntries(written), DecodeEntries(original));
     // Shortest codes: never longer than the file as published.
     EXPECT_LE(written.size(), original.size());
@@ -235,7 +235,7 @@ TEST(Versionlib, PackWritesTheCsvTableInItsOrderWithTheShortestCodes) {
     // The first offset fits two bytes either way, so it stays unscaled; the second is one pointer on.
     const Bytes expected = {2, 0, 0, 0, 1, 0,   0,   0, 2, 0, 0, 0, 3, 0, 0, 0,    4,    0,    0,
                             0, 2, 0, 0, 0, 'a', 'b', 8, 0, 0, 0, 2, 0, 0, 0, 0x41, 0x00, 0x10, 0x91};
-    EXPECT_EQ(everthrust::test::ReadBytes(out), expected);
+    EXPECT_EQ(EVTTest::ReadBytes(out), expected);
 }
 
 TEST(Versionlib, APackedTableReadsBackWhateverItsOrder) {
@@ -253,7 +253,7 @@ TEST(Versionlib, APackedTableReadsBackWhateverItsOrder) {
     const std::vector<entry_t> in_csv_order = {{865059, 0x6701238}, {7, 16},   {~0ull, ~0ull},
                                                {86125, 0x1534260},  {7, 0x20}, {0, 0},
                                                {173851, 0x2dac1f4}};
-    EXPECT_EQ(DecodeEntries(everthrust::test::ReadBytes(library)), in_csv_order);
+    EXPECT_EQ(DecodeEntries(EVTTest::ReadBytes(library)), in_csv_order);
 
     const Outcome dump = Versionlib({"dump", library});
     EXPECT_EQ(dump.code, 0);
