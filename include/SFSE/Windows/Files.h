@@ -18,8 +18,8 @@ enum class FileSharing {
 // How the file will be read; sequential lets the system read ahead.
 enum class FileAccessPattern { normal, sequential };
 
-// Opens an existing file for reading; no value, with last_error() telling why, when it cannot be opened. A
-// folder does not open.
+// Opens an existing file for reading; an empty handle, with last_error() telling why, when it cannot be
+// opened. A folder does not open.
 UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing,
                               FileAccessPattern pattern = FileAccessPattern::normal);
 
