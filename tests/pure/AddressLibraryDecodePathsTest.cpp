@@ -71,7 +71,7 @@ Bytes RandomFile(std::uint32_t pointer_size, std::uint32_t count, std::uint32_t 
             entries.push_back(static_cast<std::uint8_t>(random()));
         }
     }
-    EncoderHeader header = header_with_pointer_size(pointer_size);
+    EncoderHeader header = HeaderWithPointerSize(pointer_size);
     header.address_count = count;
     Encoder encoder(header);
     encoder.add_raw(entries);

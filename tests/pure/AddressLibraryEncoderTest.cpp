@@ -24,7 +24,7 @@ TEST(AddressLibraryEncoder, PicksTheShortestCodesAndScalesOnlyWhenShorter) {
     const Bytes entries(bytes.begin() + kWorkedExampleEntriesStart, bytes.end());
     EXPECT_EQ(entries, (Bytes{0x42, 0x0A, 0x00, 0x10, 0x11, 0x92, 0x05}));
     EXPECT_TRUE(
-        std::equal(bytes.begin(), bytes.begin() + kWorkedExampleEntriesStart, worked_example.begin()));
+        std::equal(bytes.begin(), bytes.begin() + kWorkedExampleEntriesStart, kWorkedExample.begin()));
 }
 
 TEST(AddressLibraryEncoder, AddCodedRejectsUnreachableValues) {
@@ -36,7 +36,7 @@ TEST(AddressLibraryEncoder, AddCodedRejectsUnreachableValues) {
     EXPECT_THROW(encoder.add_coded(1, 1, true, 1001, 0x1004), std::invalid_argument);  // not a multiple of 8
     EXPECT_THROW(encoder.add_coded(1, 8, false, 1001, 0x1001), std::invalid_argument); // no code 8
     encoder.add_coded(1, 1, false, 1001, 0x1001); // a refused entry leaves the running values alone
-    EXPECT_EQ(decode(encoder.bytes()).table.back(), (entry_t{1001, 0x1001}));
+    EXPECT_EQ(Decode(encoder.bytes()).table.back(), (entry_t{1001, 0x1001}));
 }
 
 TEST(AddressLibraryEncoder, RoundTripsAnyIdsAndOffsets) {
@@ -72,7 +72,7 @@ TEST(AddressLibraryEncoder, RoundTripsAnyIdsAndOffsets) {
             }
             input.push_back({id, offset});
         }
-        Encoder encoder(header_with_pointer_size(pointer_size));
+        Encoder encoder(HeaderWithPointerSize(pointer_size));
         for (const entry_t& entry : input) {
             encoder.add(entry.id, entry.offset);
         }
@@ -80,7 +80,7 @@ TEST(AddressLibraryEncoder, RoundTripsAnyIdsAndOffsets) {
         std::sort(expected.begin(), expected.end(), [](const entry_t& l, const entry_t& r) {
             return l.id != r.id ? l.id < r.id : l.offset < r.offset;
         });
-        auto table = decode_sorted(encoder.bytes());
+        auto table = DecodeSorted(encoder.bytes());
         // Records with equal ids come out in unspecified order.
         std::sort(table.begin(), table.end(), [](const entry_t& l, const entry_t& r) {
             return l.id != r.id ? l.id < r.id : l.offset < r.offset;

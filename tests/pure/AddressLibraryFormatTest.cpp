@@ -11,7 +11,7 @@ namespace {
 using namespace EVTTest::address_library;
 
 TEST(AddressLibraryFormat, DecodesWorkedExample) {
-    const Decoded decoded = decode(worked_example);
+    const Decoded decoded = Decode(kWorkedExample);
     EXPECT_STREQ(decoded.header.name, "ab");
     EXPECT_EQ(decoded.header.version, REL::Version(1, 2, 3, 4));
     EXPECT_EQ(decoded.header.pointer_size, 8u);
@@ -20,14 +20,14 @@ TEST(AddressLibraryFormat, DecodesWorkedExample) {
 }
 
 TEST(AddressLibraryFormat, VersionPartsKeepTheirLow16Bits) {
-    Bytes bytes = worked_example;
+    Bytes bytes = kWorkedExample;
     bytes[4 + 2] = 0x01;  // major 0x10001
     bytes[16 + 3] = 0xFF; // build 0xFF000004
-    EXPECT_EQ(decode(bytes).header.version, REL::Version(1, 2, 3, 4));
+    EXPECT_EQ(Decode(bytes).header.version, REL::Version(1, 2, 3, 4));
 }
 
 TEST(AddressLibraryFormat, ExtraBytesAfterTheLastEntryAreNotRead) {
-    Bytes bytes = worked_example;
+    Bytes bytes = kWorkedExample;
     bytes.push_back(0x08); // would be an unhandled type if it were read
     bytes.push_back(0xFF);
     MemoryByteSource source(bytes);
@@ -92,7 +92,7 @@ class EntryCodes : public testing::TestWithParam<CodeCase> {
 protected:
     // The first entry carries the running values whole; the case's bytes follow as the second entry.
     static Encoder primed(const CodeCase& c) {
-        EncoderHeader header = header_with_pointer_size(8);
+        EncoderHeader header = HeaderWithPointerSize(8);
         header.address_count = 2; // the case's raw entry is not counted by the encoder
         Encoder encoder(header);
         encoder.add_coded(0, 0, false, c.previous_id, c.previous_offset);
@@ -104,7 +104,7 @@ TEST_P(EntryCodes, DecodeFromTheRunningValues) {
     const CodeCase& c = GetParam();
     Encoder encoder = primed(c);
     encoder.add_raw(c.entry);
-    const auto table = decode(encoder.bytes()).table;
+    const auto table = Decode(encoder.bytes()).table;
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1], c.expected) << c.what;
 }
@@ -115,7 +115,7 @@ TEST_P(EntryCodes, EncoderWithTheSameCodesReachesTheSameValues) {
     Encoder encoder = primed(c);
     encoder.add_coded(type & 7, (type >> 4) & 7, (type & 0x80) != 0, c.expected.id, c.expected.offset);
     const Bytes bytes = encoder.bytes();
-    const auto table = decode(bytes).table;
+    const auto table = Decode(bytes).table;
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1], c.expected) << c.what;
     const Bytes written(bytes.end() - static_cast<std::ptrdiff_t>(c.entry.size()), bytes.end());
@@ -135,7 +135,7 @@ TEST(AddressLibraryFormat, SortOrdersByUnsignedIdAndKeepsDuplicates) {
     encoder.add_coded(3, 1, false, 12, 0x1009);         // 16 - 4
     encoder.add_coded(3, 1, false, kMax64 - 2, 0x100A); // 12 - 15 wraps
     encoder.add_coded(6, 1, false, 11, 0x100B);         // a second record for id 11
-    const auto table = decode_sorted(encoder.bytes());
+    const auto table = DecodeSorted(encoder.bytes());
     ASSERT_EQ(table.size(), 6u);
     EXPECT_EQ(table[0], (entry_t{10, 0x1000}));
     EXPECT_EQ(table[1].id, 11u);
@@ -183,7 +183,7 @@ TEST(AddressLibraryFormat, RejectsTypeByteWithBit3AtAnyPosition) {
                 }
             }
             try {
-                decode(encoder.bytes());
+                Decode(encoder.bytes());
                 ADD_FAILURE() << "type byte " << int{bad} << " accepted at entry " << position;
             } catch (const REL::database::unhandled_type& error) {
                 EXPECT_EQ(error.failure(), REL::database::decode_failure::unhandled_type);
@@ -200,10 +200,10 @@ TEST(AddressLibraryFormat, EveryTruncationIsAStreamFailure) {
     encoder.add(0x123456789A, 0x40000000);
     encoder.add(0x123456789B, 0x40000008);
     const Bytes whole = encoder.bytes();
-    ASSERT_NO_THROW(decode(whole));
+    ASSERT_NO_THROW(Decode(whole));
     for (std::size_t length = 0; length < whole.size(); ++length) {
         const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
-        EXPECT_THROW(decode(cut), REL::database::stream_failure) << "cut at " << length;
+        EXPECT_THROW(Decode(cut), REL::database::stream_failure) << "cut at " << length;
     }
 }
 
@@ -213,7 +213,7 @@ TEST(AddressLibraryFormat, MoreEntriesAnnouncedThanStoredIsAStreamFailure) {
     Encoder encoder(header);
     encoder.add(1, 8);
     encoder.add(2, 16);
-    EXPECT_THROW(decode(encoder.bytes()), REL::database::stream_failure);
+    EXPECT_THROW(Decode(encoder.bytes()), REL::database::stream_failure);
 }
 
 TEST(AddressLibraryFormat, NamesAreCutTo19BytesAndTheRestSkipped) {
@@ -228,7 +228,7 @@ TEST(AddressLibraryFormat, NamesAreCutTo19BytesAndTheRestSkipped) {
         Encoder encoder(header);
         encoder.add(7, 0x40);
         encoder.add(8, 0x44);
-        const Decoded decoded = decode(encoder.bytes());
+        const Decoded decoded = Decode(encoder.bytes());
         EXPECT_EQ(std::string(decoded.header.name), name.substr(0, 19)) << "length " << length;
         EXPECT_EQ(decoded.header.pointer_size, 4u) << "length " << length;
         EXPECT_EQ(decoded.table, (std::vector<entry_t>{{7, 0x40}, {8, 0x44}})) << "length " << length;
@@ -236,14 +236,14 @@ TEST(AddressLibraryFormat, NamesAreCutTo19BytesAndTheRestSkipped) {
 }
 
 TEST(AddressLibraryFormat, PointerSizeZeroRefusesTheFirstScaledEntry) {
-    EncoderHeader header = header_with_pointer_size(0);
+    EncoderHeader header = HeaderWithPointerSize(0);
     header.address_count = 3;
     Encoder encoder(header);
     encoder.add(1, 0x10); // unscaled entries are fine without a pointer size
     encoder.add(2, 0x11);
     encoder.add_raw(Bytes{0x91});
     try {
-        decode(encoder.bytes());
+        Decode(encoder.bytes());
         ADD_FAILURE() << "scaled entry accepted with pointer size 0";
     } catch (const REL::database::zero_pointer_size& error) {
         EXPECT_EQ(error.failure(), REL::database::decode_failure::zero_pointer_size);

@@ -37,7 +37,7 @@ TEST_P(RealAddressLibrary, DecodesToASortedTableWithKnownIds) {
         GTEST_SKIP() << "real address library file not found: " << path;
     }
     const Bytes bytes = ReadBytes(path);
-    const Decoded decoded = decode(bytes);
+    const Decoded decoded = Decode(bytes);
     EXPECT_STREQ(decoded.header.name, "Starfield.exe");
     EXPECT_EQ(decoded.header.version, file.version);
     EXPECT_EQ(decoded.header.pointer_size, 8u);
@@ -58,7 +58,7 @@ TEST_P(RealAddressLibrary, DecodesToASortedTableWithKnownIds) {
     for (const entry_t& entry : decoded.table) {
         encoder.add(entry.id, entry.offset);
     }
-    EXPECT_EQ(decode(encoder.bytes()).table, decoded.table);
+    EXPECT_EQ(Decode(encoder.bytes()).table, decoded.table);
 }
 
 INSTANTIATE_TEST_SUITE_P(AddressLibraryFormat, RealAddressLibrary,

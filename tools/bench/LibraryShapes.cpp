@@ -1,4 +1,5 @@
 #include "LibraryShapes.h"
+#include "AddressLibraryTestSupport.h"
 
 #include "REL/AddressLibraryEncoder.h"
 #include "REL/AddressLibraryFormat.h"
@@ -78,12 +79,7 @@ std::uint32_t EntryCount(const Bytes& bytes) {
 }
 
 std::vector<entry_t> DecodedTable(const Bytes& bytes) {
-    REL::database::MemoryByteSource source(bytes);
-    REL::database::header_t header;
-    header.read(source);
-    std::vector<entry_t> table(header.address_count);
-    REL::database::unpack_entries(source, header, table);
-    return table;
+    return EVTTest::address_library::Decode(bytes).table;
 }
 
 Bytes RealLibrary() {

@@ -1,3 +1,4 @@
+#include "AddressLibraryTestSupport.h"
 #include "CommandLine.h"
 #include "REL/AddressLibraryEncoder.h"
 #include "REL/AddressLibraryFormat.h"
@@ -68,12 +69,7 @@ private:
 
 // The plugin's decoder on its own, as the reference the tool's answers are compared with.
 std::vector<entry_t> DecodeEntries(const Bytes& bytes) {
-    REL::database::MemoryByteSource source(bytes);
-    REL::database::header_t header;
-    header.read(source);
-    std::vector<entry_t> entries(header.address_count);
-    REL::database::unpack_entries(source, header, entries);
-    return entries;
+    return EVTTest::address_library::Decode(bytes).table;
 }
 
 std::uint64_t OffsetOf(const std::vector<entry_t>& entries, std::uint64_t id) {

@@ -37,7 +37,7 @@ struct Decoded {
 };
 
 // Header, then address-count entries in file order; the caller decides whether to sort.
-inline Decoded decode(const Bytes& bytes) {
+inline Decoded Decode(const Bytes& bytes) {
     MemoryByteSource source(bytes);
     Decoded decoded;
     decoded.header.read(source);
@@ -46,13 +46,13 @@ inline Decoded decode(const Bytes& bytes) {
     return decoded;
 }
 
-inline std::vector<entry_t> decode_sorted(const Bytes& bytes) {
-    auto table = decode(bytes).table;
+inline std::vector<entry_t> DecodeSorted(const Bytes& bytes) {
+    auto table = Decode(bytes).table;
     REL::database::sort_table(table);
     return table;
 }
 
-inline EncoderHeader header_with_pointer_size(std::uint32_t pointer_size) {
+inline EncoderHeader HeaderWithPointerSize(std::uint32_t pointer_size) {
     EncoderHeader header;
     header.pointer_size = pointer_size;
     return header;
@@ -60,7 +60,7 @@ inline EncoderHeader header_with_pointer_size(std::uint32_t pointer_size) {
 
 // The example laid out byte by byte, so the decoder is checked independently of the encoder.
 // clang-format off
-inline const Bytes worked_example = {
+inline const Bytes kWorkedExample = {
     0x02, 0x00, 0x00, 0x00,                                                                         // format
     0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, // version
     0x02, 0x00, 0x00, 0x00, 0x61, 0x62,                                                             // name "ab"
