@@ -1,11 +1,11 @@
 #include "SettingsFile.h"
 
-#include "IniReader.h"
-#include "ValueConversion.h"
+#include "SettingsReader.h"
 #include "WindowsInclude.h"
 
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace EVTSim {
 namespace {
@@ -16,15 +16,6 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
         return std::nullopt;
     }
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The plugin's defaults, kept here on their own: the picture shows what the plugin should do.
-std::optional<float> Threshold(const EVTSettings::IniMap& ini, const char* section, float fallback) {
-    if (!EVTSettings::ParseBool(EVTSettings::LookupIniValue(ini, section, "bEnabled")).value_or(true)) {
-        return std::nullopt;
-    }
-    return EVTSettings::ParseFloat32(EVTSettings::LookupIniValue(ini, section, "fLowValue"))
-        .value_or(fallback);
 }
 
 } // namespace
@@ -57,9 +48,15 @@ bool ReplaceSettingsFile(const std::string& from) {
 }
 
 Thresholds ReadThresholds() {
-    const EVTSettings::IniMap ini =
-        EVTSettings::ParseIni(ReadBytes(SettingsFilePath()).value_or(std::string()));
-    return {Threshold(ini, "Boostpack", 25.0f), Threshold(ini, "Spaceship", 1.0f)};
+    // Read by the plugin's own rules, defaults included; the lines it would log are not wanted here.
+    const auto bytes = ReadBytes(SettingsFilePath());
+    const EVTSettings::SettingsValues values = EVTSettings::ReadSettings(
+        bytes ? std::optional<std::string_view>(*bytes) : std::nullopt, [](std::string_view) {});
+    const auto threshold = [](bool enabled, float value) {
+        return enabled ? std::optional(value) : std::nullopt;
+    };
+    return {threshold(values.boostpackEnabled, values.boostpackLowValue),
+            threshold(values.spaceshipEnabled, values.spaceshipLowValue)};
 }
 
 } // namespace EVTSim
