@@ -56,8 +56,8 @@ Library ReadLibrary(const std::filesystem::path& file) {
     }
 
     const std::uint32_t count = library.header.address_count;
-    // Every entry takes at least its type byte; a damaged count must not size the table.
-    if (count > source.remaining()) {
+    // A damaged count must not size the table.
+    if (!REL::database::entries_can_fit(library.header, source.remaining())) {
         throw FileError(fmt::format("{}: the file ends early: the header announces {} entries, but only {} "
                                     "bytes follow it",
                                     name, count, source.remaining()));
