@@ -24,8 +24,8 @@ namespace EVTSim {
 namespace {
 
 // mov rax, imm64; jmp rax: reaches the function wherever it lies, and rax is free at every call.
-constexpr std::size_t stubSize = 12;
-constexpr std::size_t variableSize = sizeof(game::GameObject*);
+constexpr std::size_t kStubSize = 12;
+constexpr std::size_t kVariableSize = sizeof(game::GameObject*);
 
 struct Place {
     std::uint64_t id;
@@ -34,11 +34,16 @@ struct Place {
     const void* function;
     std::uint64_t offset = 0;
 
-    std::size_t size() const { return function != nullptr ? stubSize : variableSize; }
-    std::string Name() const {
+    std::size_t size() const { return function != nullptr ? kStubSize : kVariableSize; }
+    std::string name() const {
         return Format("identifier %llu (%s)", static_cast<unsigned long long>(id), what);
     }
 };
+
+std::string CannotPlace(const Place& place) {
+    return Format("cannot place %s at offset 0x%llx: ", place.name().c_str(),
+                  static_cast<unsigned long long>(place.offset));
+}
 
 template <class Function> const void* FunctionAddress(Function* function) {
     return reinterpret_cast<const void*>(function);
@@ -96,8 +101,7 @@ std::string CheckPlaces(std::vector<Place>& places, std::uint64_t base) {
               [](const Place& left, const Place& right) { return left.offset < right.offset; });
     for (std::size_t index = 0; index < places.size(); ++index) {
         const Place& place = places[index];
-        const std::string at = Format("cannot place %s at offset 0x%llx: ", place.Name().c_str(),
-                                      static_cast<unsigned long long>(place.offset));
+        const std::string at = CannotPlace(place);
         // Its own code and data are there.
         if (place.offset < imageSize) {
             return at + Format("it lies inside the game's own image of 0x%llx bytes",
@@ -107,7 +111,7 @@ std::string CheckPlaces(std::vector<Place>& places, std::uint64_t base) {
             return at + "it lies beyond the process's address space";
         }
         if (index > 0 && places[index - 1].offset + places[index - 1].size() > place.offset) {
-            return at + "it overlaps " + places[index - 1].Name();
+            return at + "it overlaps " + places[index - 1].name();
         }
     }
     return {};
@@ -142,7 +146,7 @@ std::string MakeRoom(std::uint64_t start, std::uint64_t size, std::set<std::uint
 }
 
 void WriteJump(void* at, const void* function) {
-    std::array<std::uint8_t, stubSize> stub = {0x48, 0xB8};
+    std::array<std::uint8_t, kStubSize> stub = {0x48, 0xB8};
     const auto target = reinterpret_cast<std::uintptr_t>(function);
     std::memcpy(stub.data() + 2, &target, sizeof(target));
     stub[10] = 0xFF;
@@ -169,7 +173,9 @@ bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder) {
         return true;
     }
 
-    using namespace EVTProcess::game;
+    using EVTProcess::game::kCurrentShipId;
+    using EVTProcess::game::kPlayerVariableId;
+    using EVTProcess::game::kRecordLookupId;
     std::vector<Place> places;
     for (Place place :
          {Place{kRecordLookupId, "record lookup", FunctionAddress(&game::RecordLookup)},
@@ -177,7 +183,7 @@ bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder) {
           Place{kCurrentShipId, "current ship query", FunctionAddress(&game::CurrentShipQuery)}}) {
         const REL::database::entry_t* entry = REL::database::find_entry(table.entries, place.id);
         if (entry == nullptr) {
-            console::Line("address library: " + place.Name() + " is not in " + relative + ", left unplaced");
+            console::Line("address library: " + place.name() + " is not in " + relative + ", left unplaced");
             continue;
         }
         place.offset = entry->offset;
@@ -193,9 +199,7 @@ bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder) {
     for (const Place& place : places) {
         const std::uint64_t address = base + place.offset;
         if (const std::string problem = MakeRoom(address, place.size(), granules); !problem.empty()) {
-            console::Line(Format("address library: cannot place %s at offset 0x%llx: ", place.Name().c_str(),
-                                 static_cast<unsigned long long>(place.offset)) +
-                          problem);
+            console::Line("address library: " + CannotPlace(place) + problem);
             return false;
         }
         void* at = reinterpret_cast<void*>(static_cast<std::uintptr_t>(address));
@@ -204,7 +208,7 @@ bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder) {
         } else {
             game::MovePlayerVariable(static_cast<game::GameObject**>(at));
         }
-        console::Line(Format("address library: %s placed at offset 0x%llx of ", place.Name().c_str(),
+        console::Line(Format("address library: %s placed at offset 0x%llx of ", place.name().c_str(),
                              static_cast<unsigned long long>(place.offset)) +
                       relative);
     }
