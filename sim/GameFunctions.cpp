@@ -13,6 +13,9 @@ namespace {
 // Set once before any plugin runs; plugin threads only read it.
 GameWorld* world = nullptr;
 
+// Where the player variable is: the executable's own, or the place an address library file gives for it.
+GameObject** playerVariable = &playerPointer;
+
 float ReadValue(ValueOwner* owner, const GameRecord* record) {
     return world->ReadValue(owner, record, false);
 }
@@ -59,7 +62,12 @@ const ValueOwnerTable* OwnerTable() {
 
 void Attach(GameWorld& attached, bool nullPlayer) {
     world = &attached;
-    playerPointer = nullPlayer ? nullptr : attached.player();
+    *playerVariable = nullPlayer ? nullptr : attached.player();
+}
+
+void MovePlayerVariable(GameObject** place) {
+    *place = *playerVariable;
+    playerVariable = place;
 }
 
 GameOffsets CurrentOffsets() {

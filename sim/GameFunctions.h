@@ -13,8 +13,12 @@ class GameWorld;
 GameRecord* RecordLookup(std::uint32_t id);
 GameObject* CurrentShipQuery(GameObject* actor, bool flag);
 
-// The game variable holding the pointer to the player object.
+// The executable's own game variable holding the pointer to the player object.
 extern GameObject* playerPointer;
+
+// Moves the player variable to another place, value included: the game reads and writes it there from now on.
+// Called before any plugin runs.
+void MovePlayerVariable(GameObject** place);
 
 // The operations table every value owner points to.
 const ValueOwnerTable* OwnerTable();

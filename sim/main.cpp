@@ -17,6 +17,7 @@
 #include "PluginHooks.h"
 #include "PluginLoader.h"
 #include "PluginLog.h"
+#include "RealAddressPlacement.h"
 #include "Timeline.h"
 #include "WindowsInclude.h"
 
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path pluginFolder = std::filesystem::current_path() / relativeFolder;
     if (options.keepAddressLibrary) {
         console::Line("address library: kept as found");
+        if (!PlaceAtLibraryOffsets(std::filesystem::current_path())) {
+            EndProcess(setupFailure);
+        }
     } else if (const auto written =
                    WriteAddressLibrary(pluginFolder, gameVersion, options.platform, game::CurrentOffsets())) {
         console::Line(Format("address library: wrote %s (%zu entries)",

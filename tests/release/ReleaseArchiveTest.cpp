@@ -2,6 +2,7 @@
 // from a fresh folder with the archive installed.
 
 #include "GameFolder.h"
+#include "RealDataFiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,6 +95,32 @@ TEST(ReleaseArchive, AGameRunFromTheInstalledArchiveLogsTheDefaultsAndNoFailure)
                                                           R"(BFuel = \d+, SFuel = \d+)")))
         << lines.back();
     EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(refills boostpack=[1-9])"))) << run.output;
+}
+
+// The README's install by hand: the archive unpacked into the game folder, which holds Starfield.exe and the
+// real address library file of its version, 1.14.74.0.
+TEST(ReleaseArchive, InstalledByHandBesideTheRealAddressLibraryItFindsThePlayerAndTopsUpBothFuels) {
+    const auto real = EVTTest::RealDataFile("versionlib-1-14-74-0.bin");
+    if (!std::filesystem::is_regular_file(real)) {
+        GTEST_SKIP() << "no real address library file " << real;
+    }
+    GameFolder game(kUnpacked);
+    std::filesystem::copy_file(real, game.plugins() / real.filename());
+    const auto executable = game.path() / "Starfield.exe";
+    std::filesystem::copy_file(game.path() / "StarfieldSim.exe", executable);
+    const auto run =
+        EVTTest::RunChild(executable,
+                          {L"--keep-addresslib", L"--no-drain", L"--load-after=0", L"--boost=10/100",
+                           L"--ship-fuel=0.5/2", L"--duration-ms=1000", L"--quiet"},
+                          game.path());
+    ASSERT_EQ(run.exitCode, 0u) << std::hex << run.exitCode << "\n" << run.output;
+
+    const Lines lines = PluginLogMessages();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("[I] Critical pointers found, Player = ", 0) == 0;
+    })) << Joined(lines);
+    EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "final ship 2/2")) << run.output;
 }
 
 } // namespace
