@@ -56,6 +56,7 @@ target_compile_definitions(everthrust_windows_internals INTERFACE UNICODE _UNICO
 everthrust_layer(everthrust_log PRIVATE_FOLDER src/SFSE SOURCES
     src/SFSE/Fatal.cpp
     src/SFSE/Logger.cpp
+    src/SFSE/SharedFileSink.cpp
     src/SFSE/OwnVersionRecord.cpp
     LINKS everthrust_pure everthrust_windows everthrust_third_party
 )
