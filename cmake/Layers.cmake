@@ -39,6 +39,7 @@ endif()
 
 # The only library whose sources include WindowsInclude.h; everything above it reaches Windows through it.
 everthrust_layer(everthrust_windows PRIVATE_FOLDER src/SFSE/Windows SOURCES
+    src/SFSE/Windows/ErrorText.cpp
     src/SFSE/Windows/Files.cpp
     src/SFSE/Windows/Modules.cpp
     src/SFSE/Windows/Process.cpp

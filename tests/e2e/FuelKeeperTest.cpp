@@ -153,6 +153,32 @@ TEST(FuelKeeper, EveryMessageOfTypeZeroStartsOneWorker) {
     }
 }
 
+TEST(FuelKeeper, AWorkerThatCannotStartIsLoggedWithTheSystemsError) {
+    struct Case {
+        const wchar_t* option;
+        const char* shown;
+        std::regex line;
+    };
+    const Case cases[] = {
+        // The system's text follows the code, without its line break.
+        {L"--fail-thread-start=8", "worker 1: creation failed (error 8)",
+         std::regex(R"(\[I\] Worker thread not started, error code 8: \S.*\S)")},
+        // A code of an application has no system text.
+        {L"--fail-thread-start=536870913", "worker 1: creation failed (error 536870913)",
+         std::regex(R"(\[I\] Worker thread not started, error code 536870913)")},
+    };
+    for (const Case& c : cases) {
+        GameFolder game;
+        const auto run = game.run({c.option, L"--load-after=0", L"--duration-ms=200", L"--quiet"});
+        EXPECT_EQ(run.exitCode, 0u) << run.output;
+        EXPECT_TRUE(Contains(run.output, c.shown)) << run.output;
+        const auto lines = PluginLogMessages();
+        ASSERT_GE(lines.size(), 2u) << run.output;
+        EXPECT_EQ(lines[lines.size() - 2], "[I] Message listener registered");
+        EXPECT_TRUE(std::regex_match(lines.back(), c.line)) << lines.back();
+    }
+}
+
 TEST(FuelKeeper, TwoCopiesOfThePluginShareOneAddressLibrary) {
     GameFolder game;
     game.add_plugin_copy("EverthrustCopy.dll");
