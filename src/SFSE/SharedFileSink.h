@@ -12,17 +12,18 @@
 namespace SFSE::log::detail {
 
 // The log file that every copy of a plugin in the process writes, whatever its file name. The first copy to
-// open it starts it afresh and the later ones add to it: a named mutex of the process, which each copy keeps
-// for as long as it logs, tells them apart. The file is open for appending only and each record goes out in
-// one write, so every line lands whole at the file's end and none overwrites another.
+// open it starts it afresh and the later ones add to it. A named mutex of the process, which each copy keeps
+// for as long as it logs, tells them apart, and the copies take it in turn for each record. The file is open
+// for appending only and each record goes out in one write, so every line lands whole at the file's end and
+// none overwrites another.
 class SharedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
     // Throws when the file cannot be opened.
     explicit SharedFileSink(const std::filesystem::path& file);
 
-    // The name of the mutex that marks the file as started in this process. File names differ in letter case
-    // only where the file system does not, so the name is taken in lower case.
-    static std::wstring MarkerName(std::uint32_t processId, const std::filesystem::path& file);
+    // The name of the mutex that marks the file as started in this process and that the copies write under.
+    // File names ignore letter case, so the file's name goes in lower case.
+    static std::wstring LockName(std::uint32_t processId, const std::filesystem::path& file);
 
 protected:
     void sink_it_(const spdlog::details::log_msg& record) override;
@@ -30,7 +31,7 @@ protected:
 
 private:
     std::string shownName_;
-    windows::NamedMutex marker_;
+    windows::NamedMutex fileLock_;
     windows::UniqueHandle file_;
 };
 
