@@ -121,6 +121,22 @@ TEST(FuelKeeper, AShipSwitchedOffOrMissingIsNeverTouched) {
     }
 }
 
+TEST(FuelKeeper, RefillsEveryShipThePlayerSwitchesTo) {
+    GameFolder game;
+    game.write_settings("[General]\niSleepTime = 10\n");
+    // Each ship starts low and nothing drains, so only a worker that asks for the current ship on every pass
+    // refills the ships that come after the first.
+    const auto run = RunSteady(game, {L"--ships=3", L"--switch-ship-every=120", L"--ship-fuel=0.5/2"});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    for (const char* ship : {"1", "2", "3"}) {
+        EXPECT_TRUE(Contains(run.output, std::string("ship ") + ship + "  0.5 -> 2.0  topped up by plugin"))
+            << ship << "\n"
+            << run.output;
+        EXPECT_TRUE(Contains(run.output, std::string("final ship #") + ship + " 2/2")) << ship << "\n"
+                                                                                       << run.output;
+    }
+}
+
 TEST(FuelKeeper, KeepsUpWithAGameThatDrainsBothFuels) {
     GameFolder game;
     const auto run = game.run({L"--ships=2", L"--switch-ship-every=700", L"--duration-ms=2500", L"--quiet"});
