@@ -39,6 +39,7 @@ endif()
 
 # The only library whose sources include WindowsInclude.h; everything above it reaches Windows through it.
 everthrust_layer(everthrust_windows PRIVATE_FOLDER src/SFSE/Windows SOURCES
+    src/SFSE/Windows/ErrorText.cpp
     src/SFSE/Windows/Files.cpp
     src/SFSE/Windows/Modules.cpp
     src/SFSE/Windows/Process.cpp
@@ -56,6 +57,7 @@ target_compile_definitions(everthrust_windows_internals INTERFACE UNICODE _UNICO
 everthrust_layer(everthrust_log PRIVATE_FOLDER src/SFSE SOURCES
     src/SFSE/Fatal.cpp
     src/SFSE/Logger.cpp
+    src/SFSE/SharedFileSink.cpp
     src/SFSE/OwnVersionRecord.cpp
     LINKS everthrust_pure everthrust_windows everthrust_third_party
 )

@@ -12,6 +12,7 @@ const char* const usageText = R"(StarfieldSim.exe [options]   (run in the game f
 host:  --no-messaging --no-trampoline --no-menu --interface-version=N --messaging-version=N
        --refuse-listener --null-load-interface --pool-null --messages=LIST (default 0, empty: none)
        --dump-record --game-version=A.B.C.D --timings
+       --fail-thread-start=CODE (every CreateThread of a plugin fails with that error code, e.g. 8)
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
        --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
@@ -173,6 +174,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         {"--messaging-version", Into(host.messagingVersion, ParseUnsigned)},
         {"--messages", Into(host.messages, ParseList)},
         {"--game-version", Into(host.gameVersion, ParseVersion)},
+        {"--fail-thread-start", Into(host.threadStartError, ParseUnsigned)},
         {"--load-after", Into(game.loadAfter, ParseUnsigned)},
         {"--ships", Into(game.ships, ParseUnsigned)},
         {"--switch-ship-every", Into(game.switchShipEveryMs, ParseUnsigned)},
@@ -212,6 +214,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     }
     if (game.tickMs == 0) {
         return {std::nullopt, "--tick-ms must be above 0"};
+    }
+    if (host.threadStartError == 0u) {
+        return {std::nullopt, "--fail-thread-start needs an error code above 0"};
     }
     if (game.ships == 0) {
         return {std::nullopt, "--ships must be at least 1 (use --no-ship for none)"};

@@ -30,6 +30,9 @@ struct HostOptions {
     bool timings = false;
     // Replaces the version word of the load interface only; the executable's resource keeps the real one.
     std::optional<REL::Version> gameVersion;
+    // Makes every CreateThread of a plugin fail with this error code, as the system does when it cannot start
+    // one.
+    std::optional<std::uint32_t> threadStartError;
 };
 
 struct FuelValue {

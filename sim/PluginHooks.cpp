@@ -21,6 +21,7 @@ struct Worker {
 struct WorkerRegistry {
     std::mutex lock;
     std::vector<Worker> workers;
+    DWORD failWith = 0; // 0: threads start
 };
 
 // Never destroyed: workers may still be starting threads while the process ends.
@@ -47,7 +48,12 @@ HANDLE WINAPI RecordedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackS
                                    LPDWORD threadId) {
     WorkerRegistry& registry = Workers();
     const std::lock_guard guard(registry.lock);
-    HANDLE thread = CreateThread(security, stackSize, start, parameter, flags, threadId);
+    HANDLE thread = nullptr;
+    if (registry.failWith == 0) {
+        thread = CreateThread(security, stackSize, start, parameter, flags, threadId);
+    } else {
+        SetLastError(registry.failWith);
+    }
     Worker worker;
     if (thread == nullptr) {
         worker.creationError = GetLastError();
@@ -102,6 +108,12 @@ void PluginHooks::Install(void* module, const std::string& pluginFile, bool coun
     if (countAllocations) {
         worker_allocations::Install(module, hooks_);
     }
+}
+
+void PluginHooks::FailThreadStarts(std::uint32_t error) {
+    WorkerRegistry& registry = Workers();
+    const std::lock_guard guard(registry.lock);
+    registry.failWith = error;
 }
 
 void PluginHooks::PrintWorkers(bool timings) {

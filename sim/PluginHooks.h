@@ -2,6 +2,7 @@
 
 #include "ImportHook.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,8 @@ namespace EVTSim {
 
 // The imports the simulator takes over in every plugin: MessageBoxW, whose box is printed instead of shown,
 // so a fatal report reads on standard output and nobody has to click; CreateThread, so the plugin's workers
-// can be listed with their exit codes at the end; and the three calls of the shared address library table
-// (sim/MappingWatch.h).
+// can be listed with their exit codes at the end, or made to fail; and the three calls of the shared address
+// library table (sim/MappingWatch.h).
 class PluginHooks {
 public:
     // Hooks the plugin's imports and prints which of them it has; with `countAllocations`, also its
@@ -21,6 +22,9 @@ public:
     // `timings`, a second line with the thread's CPU time so far, and a line with the workers' passes and the
     // allocations made between their first and their latest pass.
     static void PrintWorkers(bool timings = false);
+
+    // From now on every CreateThread of a plugin fails with the error code, starting no thread.
+    static void FailThreadStarts(std::uint32_t error);
 
 private:
     std::vector<ImportHook> hooks_;

@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
 
     host::Host& host = host::Host::Start(options.host, gameVersion);
     auto* hooks = new PluginHooks;
+    if (options.host.threadStartError) {
+        PluginHooks::FailThreadStarts(*options.host.threadStartError);
+    }
     const auto plugins = host::LoadPlugins(pluginFolder, host, *hooks, options.host);
 
     timeline->Start();

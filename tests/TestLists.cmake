@@ -48,6 +48,7 @@ set(e2e_tests
     "${everthrust_tests_dir}/e2e/PluginLoadTest.cpp"
     "${everthrust_tests_dir}/e2e/RealAddressLibraryTest.cpp"
     "${everthrust_tests_dir}/e2e/SettingsEditTest.cpp"
+    "${everthrust_tests_dir}/e2e/SharedLogTest.cpp"
 )
 
 # A test file that no list names would never run: say so rather than leave it out.

@@ -3,13 +3,12 @@
 #include "DebuggerSink.h"
 #include "SFSE/PluginVersionData.h"
 #include "SFSE/Windows/Process.h"
-#include "SFSE/Windows/TextEncoding.h"
+#include "SharedFileSink.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
 namespace SFSE::log {
@@ -21,12 +20,6 @@ spdlog::level::level_enum ToLibraryLevel(Level level) {
 
 spdlog::source_loc ToLibraryLocation(const SourceLocation& location) {
     return {location.file, location.line, location.function};
-}
-
-// The file sink takes narrow names in the code page of the file functions; a path without an exact narrow
-// form has none.
-std::optional<std::string> NarrowFileName(const std::filesystem::path& path) {
-    return windows::to_narrow(path.native(), windows::Encoding::file_system, windows::Loss::refuse);
 }
 
 std::string OwnPluginName() {
@@ -97,14 +90,9 @@ void start_logging() noexcept {
         if (!folder) {
             return;
         }
+        // Named after the plugin, not its DLL, so that a renamed copy writes the same file.
         const std::filesystem::path file = *folder / fmt::format("{}.log", OwnPluginName());
-        const auto narrow = NarrowFileName(file);
-        if (!narrow) {
-            emit(Level::error, "the log file path has no form in the system code page");
-            return;
-        }
-
-        auto fileSink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(*narrow, true);
+        auto fileSink = std::make_shared<detail::SharedFileSink>(file);
         auto logger = std::make_shared<spdlog::logger>(
             "Global", spdlog::sinks_init_list{std::move(fileSink), detail::MakeDebuggerSink()});
         logger->set_level(spdlog::level::info);

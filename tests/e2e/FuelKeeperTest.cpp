@@ -121,6 +121,22 @@ TEST(FuelKeeper, AShipSwitchedOffOrMissingIsNeverTouched) {
     }
 }
 
+TEST(FuelKeeper, RefillsEveryShipThePlayerSwitchesTo) {
+    GameFolder game;
+    game.write_settings("[General]\niSleepTime = 10\n");
+    // Each ship starts low and nothing drains, so only a worker that asks for the current ship on every pass
+    // refills the ships that come after the first.
+    const auto run = RunSteady(game, {L"--ships=3", L"--switch-ship-every=120", L"--ship-fuel=0.5/2"});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    for (const char* ship : {"1", "2", "3"}) {
+        EXPECT_TRUE(Contains(run.output, std::string("ship ") + ship + "  0.5 -> 2.0  topped up by plugin"))
+            << ship << "\n"
+            << run.output;
+        EXPECT_TRUE(Contains(run.output, std::string("final ship #") + ship + " 2/2")) << ship << "\n"
+                                                                                       << run.output;
+    }
+}
+
 TEST(FuelKeeper, KeepsUpWithAGameThatDrainsBothFuels) {
     GameFolder game;
     const auto run = game.run({L"--ships=2", L"--switch-ship-every=700", L"--duration-ms=2500", L"--quiet"});
@@ -150,6 +166,32 @@ TEST(FuelKeeper, EveryMessageOfTypeZeroStartsOneWorker) {
         EXPECT_FALSE(Contains(run.output, extraWorker)) << run.output;
         EXPECT_TRUE(Contains(run.output, "worker 1: created (stack size 4096") || c.workers == 0)
             << run.output;
+    }
+}
+
+TEST(FuelKeeper, AWorkerThatCannotStartIsLoggedWithTheSystemsError) {
+    struct Case {
+        const wchar_t* option;
+        const char* shown;
+        std::regex line;
+    };
+    const Case cases[] = {
+        // The system's text follows the code, without its line break.
+        {L"--fail-thread-start=8", "worker 1: creation failed (error 8)",
+         std::regex(R"(\[I\] Worker thread not started, error code 8: \S.*\S)")},
+        // A code of an application has no system text.
+        {L"--fail-thread-start=536870913", "worker 1: creation failed (error 536870913)",
+         std::regex(R"(\[I\] Worker thread not started, error code 536870913)")},
+    };
+    for (const Case& c : cases) {
+        GameFolder game;
+        const auto run = game.run({c.option, L"--load-after=0", L"--duration-ms=200", L"--quiet"});
+        EXPECT_EQ(run.exitCode, 0u) << run.output;
+        EXPECT_TRUE(Contains(run.output, c.shown)) << run.output;
+        const auto lines = PluginLogMessages();
+        ASSERT_GE(lines.size(), 2u) << run.output;
+        EXPECT_EQ(lines[lines.size() - 2], "[I] Message listener registered");
+        EXPECT_TRUE(std::regex_match(lines.back(), c.line)) << lines.back();
     }
 }
 

@@ -74,6 +74,27 @@ TEST(Logger, EmptiesTheFileOfTheLastRun) {
     EXPECT_NE(log.find("[I] new run\r\n"), std::string::npos) << log;
 }
 
+// A later start in the same process stands for a further copy of the plugin: it adds to the file.
+TEST(Logger, OnlyTheFirstStartInTheProcessEmptiesTheFile) {
+    const auto file = LogFile();
+    std::filesystem::create_directories(file.parent_path());
+    {
+        FILE* old = _wfopen(file.c_str(), L"wb");
+        ASSERT_NE(old, nullptr);
+        std::fputs("records of an earlier run\r\n", old);
+        std::fclose(old);
+    }
+    SFSE::log::start_logging();
+    emit(Level::info, "first copy");
+    SFSE::log::start_logging();
+    emit(Level::info, "second copy");
+    const std::string log = ReadWholeFile(file);
+    EXPECT_EQ(log.find("earlier run"), std::string::npos) << log;
+    const auto first = log.find("] [I] first copy\r\n");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("] [I] second copy\r\n", first), std::string::npos) << log;
+}
+
 TEST(Logger, ALogFileThatCannotBeOpenedLeavesTheDefaultLoggerInPlace) {
     const auto file = LogFile();
     std::filesystem::remove_all(file);

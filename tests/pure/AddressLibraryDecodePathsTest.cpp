@@ -149,6 +149,46 @@ TEST(AddressLibraryDecodePaths, EveryCodeDecodesAlikeForEveryKindOfPointerSize) 
     }
 }
 
+// Every scaled offset code with pointer size 12, laid out byte by byte and worked out by hand: a scaled base
+// is the previous offset divided by 12, its remainder dropped, and the result is multiplied by 12. The last
+// entry is a longest one, so the entries before it are decoded in memory on the fast path.
+// clang-format off
+const Bytes kPointerSize12Example = {
+    0x02, 0x00, 0x00, 0x00,                                                                         // format
+    0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, // version
+    0x02, 0x00, 0x00, 0x00, 0x61, 0x62,                                                             // name "ab"
+    0x0C, 0x00, 0x00, 0x00,                                                                         // pointer size
+    0x0B, 0x00, 0x00, 0x00,                                                                         // count
+    0x00, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10, 0, 0, 0, 0, 0, 0, // id 10, offset 0x1000
+    0x91,                                      // id +1; 4096 / 12 = 341, + 1 = 342, * 12 = 4104
+    0xA2, 0x05, 0x03,                          // id +5; 4104 / 12 = 342, + 3 = 345, * 12 = 4140
+    0xB1, 0x02,                                // 4140 / 12 = 345, - 2 = 343, * 12 = 4116
+    0xC1, 0x10, 0x00,                          // 4116 / 12 = 343, + 16 = 359, * 12 = 4308
+    0x21, 0x0B,                                // unscaled: 4308 + 11 = 4319
+    0xD1, 0x03, 0x00,                          // 4319 / 12 = 359 (11 dropped), - 3 = 356, * 12 = 4272
+    0xE1, 0x00, 0x01,                          // absolute 256 * 12 = 3072
+    0xF1, 0x00, 0x00, 0x01, 0x00,              // absolute 65536 * 12 = 786432
+    0x81, 0x10, 0, 0, 0, 0, 0, 0, 0,           // absolute 16 * 12 = 192
+    0x00, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 0, 0, 0, 0, 0, 0, // id 30, offset 0x2000
+};
+// clang-format on
+
+TEST(AddressLibraryDecodePaths, EveryPathDecodesTheWorkedExampleOfPointerSize12) {
+    const std::vector<entry_t> expected = {{10, 4096},   {11, 4104}, {16, 4140},  {17, 4116},
+                                           {18, 4308},   {19, 4319}, {20, 4272},  {21, 3072},
+                                           {22, 786432}, {23, 192},  {30, 0x2000}};
+    MemoryByteSource memory(kPointerSize12Example);
+    CheckedOnlySource checked(kPointerSize12Example);
+    TrickleSource trickle(kPointerSize12Example);
+    for (const Outcome& outcome : {DecodeWith(memory), DecodeWith(checked), DecodeWith(trickle)}) {
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.table, expected);
+        EXPECT_TRUE(outcome.ascending);
+    }
+    EXPECT_EQ(memory.remaining(), 0u);
+    EXPECT_EQ(checked.remaining(), 0u);
+}
+
 TEST(AddressLibraryDecodePaths, OrderIsReportedWhereverTheOneDescentLies) {
     // The entry whose id falls below its predecessor's (100: none); the last ones are read checked.
     for (const std::size_t descent : {100u, 2u, 3u, 50u, 98u, 99u}) {

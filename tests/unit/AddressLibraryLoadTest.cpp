@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -62,6 +63,36 @@ TEST(AddressLibraryLoad, DecodesAndSortsTheFileIntoTheNamedMapping) {
 
     // The mapping holds the records and nothing else.
     EXPECT_EQ(MappingBytes(Mapping(version), 5 * 16), TableBytes(table));
+}
+
+TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
+    const Version version(90, 17, 0, 0);
+    // Falling all the way, by steps that take each of the encoder's codes for going down.
+    std::vector<entry_t> entries;
+    std::uint64_t id = top_id;
+    const std::uint64_t steps[] = {1, 200, 60000, 0x1'0000'0000};
+    for (std::size_t i = 0; i < 3000; ++i) {
+        entries.push_back({id, 0x1000 + 8 * i});
+        id -= steps[i % 4];
+    }
+    REL::database::EncoderHeader header;
+    header.version = version;
+    REL::database::Encoder encoder(header);
+    for (const entry_t& entry : entries) {
+        encoder.add(entry.id, entry.offset);
+    }
+    const TestFolder folder;
+    const auto file = folder.write("lib.bin", encoder.bytes());
+
+    IDDatabase database;
+    database.load_file(file.wstring(), version);
+    const auto table = database.table();
+    ASSERT_EQ(table.size(), entries.size());
+    ASSERT_TRUE(std::is_sorted(table.begin(), table.end(),
+                               [](const entry_t& left, const entry_t& right) { return left.id < right.id; }));
+    for (const entry_t& entry : entries) {
+        EXPECT_EQ(database.id2offset(entry.id), entry.offset) << entry.id;
+    }
 }
 
 TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {

@@ -23,6 +23,21 @@ enum class FileAccessPattern { normal, sequential };
 UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing,
                               FileAccessPattern pattern = FileAccessPattern::normal);
 
+// Where the first write after opening a file for appending lands.
+enum class AppendStart {
+    after_existing, // after what the file holds already
+    afresh,         // in the file emptied at opening
+};
+
+// Opens the file for appending only, creating it when missing: each write lands at the file's end, whatever
+// other handles wrote before it. Others may read and write the file meanwhile. An empty handle, with
+// last_error() telling why, when it cannot be opened.
+UniqueHandle open_for_appending(const std::wstring& path, AppendStart start);
+
+// Writes the bytes with one call, so that on a handle opened for appending they stay together; false when the
+// call failed or wrote fewer.
+bool write_at_once(const UniqueHandle& file, const void* data, std::size_t size) noexcept;
+
 // Reads up to `size` bytes; 0 at the end of the file, no value when the read fails (last_error() tells why).
 std::optional<std::size_t> read_some(const UniqueHandle& file, void* buffer, std::size_t size);
 

@@ -18,7 +18,13 @@ public:
     // Creates or opens the mutex; empty, with last_error() telling why, on failure.
     static NamedMutex open_or_create(const std::wstring& name);
 
+    // Creates the mutex already taken by the calling thread or, when one of that name exists, opens it
+    // without taking it; created() tells which. Empty, with last_error() telling why, on failure.
+    static NamedMutex create_taken_or_open(const std::wstring& name);
+
     explicit operator bool() const noexcept { return static_cast<bool>(mutex_); }
+    // Whether create_taken_or_open made the mutex rather than finding it.
+    bool created() const noexcept { return created_; }
 
     // Waits for the mutex; no value, with last_error() telling why, when the wait fails.
     std::optional<Taken> take() noexcept;
@@ -26,6 +32,7 @@ public:
 
 private:
     UniqueHandle mutex_;
+    bool created_ = false;
 };
 
 } // namespace SFSE::windows

@@ -10,13 +10,17 @@ namespace SFSE::windows {
 // The calling thread's last error code.
 std::uint32_t last_error() noexcept;
 
+// The number of the calling process.
+std::uint32_t current_process_id() noexcept;
+
 // Suspends the calling thread; 0 only gives up the rest of its time slice.
 void pause_thread(std::uint32_t milliseconds) noexcept;
 
 // The signature of a thread's start routine.
 using ThreadEntry = unsigned long(__stdcall*)(void*);
 
-// Starts a thread nobody waits for, with a stack of the given size; false when it could not start.
+// Starts a thread nobody waits for, with a stack of the given size; false, with last_error() telling why,
+// when it could not start.
 bool start_detached_thread(ThreadEntry entry, std::size_t stackSize) noexcept;
 
 // The current user's Documents folder.

@@ -21,6 +21,29 @@ UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing, Fil
         CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
+UniqueHandle open_for_appending(const std::wstring& path, AppendStart start) {
+    constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    if (start == AppendStart::afresh) {
+        // Emptying takes write access, and with it writes would go to the handle's own position: so the file
+        // is emptied through a handle of its own.
+        const UniqueHandle emptied(CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!emptied) {
+            return {};
+        }
+    }
+    return UniqueHandle(CreateFileW(path.c_str(), FILE_APPEND_DATA, share, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool write_at_once(const UniqueHandle& file, const void* data, std::size_t size) noexcept {
+    if (size > std::numeric_limits<DWORD>::max()) {
+        return false;
+    }
+    DWORD written = 0;
+    return WriteFile(file.get(), data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+}
+
 std::optional<std::size_t> read_some(const UniqueHandle& file, void* buffer, std::size_t size) {
     DWORD read = 0;
     const auto room = static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));

@@ -10,6 +10,13 @@ NamedMutex NamedMutex::open_or_create(const std::wstring& name) {
     return result;
 }
 
+NamedMutex NamedMutex::create_taken_or_open(const std::wstring& name) {
+    NamedMutex result;
+    result.mutex_ = UniqueHandle(CreateMutexW(nullptr, TRUE, name.c_str()));
+    result.created_ = result.mutex_ && GetLastError() != ERROR_ALREADY_EXISTS;
+    return result;
+}
+
 std::optional<NamedMutex::Taken> NamedMutex::take() noexcept {
     switch (WaitForSingleObject(mutex_.get(), INFINITE)) {
     case WAIT_OBJECT_0:

@@ -22,6 +22,10 @@ std::uint32_t last_error() noexcept {
     return GetLastError();
 }
 
+std::uint32_t current_process_id() noexcept {
+    return GetCurrentProcessId();
+}
+
 void pause_thread(std::uint32_t milliseconds) noexcept {
     Sleep(milliseconds);
 }
