@@ -12,11 +12,16 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 prefix="${WINEPREFIX:?WINEPREFIX names the prefix to run in}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 
-# Wine's server for a prefix works in a folder named after the prefix's device and inode numbers.
+# Wine's server for a prefix works in a folder named after the prefix's device and inode numbers. Read from
+# /proc directly: the machine may have no pgrep.
 server_running() {
-    local folder pid
+    local folder comm name pid
     folder="$(stat -c 'server-%D-' "$prefix")$(printf '%x' "$(stat -c '%i' "$prefix")")"
-    for pid in $(pgrep -u "$(id -u)" wineserver || true); do
+    for comm in /proc/[0-9]*/comm; do
+        read -r name 2>/dev/null <"$comm" || continue
+        [[ "$name" == wineserver* ]] || continue
+        pid="${comm#/proc/}"
+        pid="${pid%/comm}"
         [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == */"$folder" ]] && return 0
     done
     return 1
