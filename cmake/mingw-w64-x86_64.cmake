@@ -18,7 +18,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-if(NOT DEFINED EVERTHRUST_WINEPREFIX)
-    set(EVERTHRUST_WINEPREFIX "$ENV{HOME}/.wine")
-endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${EVERTHRUST_WINEPREFIX} WINEDEBUG=-all wine)
+# The build's own Wine prefix (the presets share build/wineprefix). Test programs run through tools/wine-run.sh,
+# which prepares the prefix when it is missing and starts Wine before the first program.
+set(EVERTHRUST_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix the Windows programs run in")
+cmake_path(SET EVERTHRUST_WINE_RUN NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh")
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${EVERTHRUST_WINEPREFIX} WINEDEBUG=-all ${EVERTHRUST_WINE_RUN})

@@ -20,16 +20,4 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all
-if [[ ! -f "$prefix/system.reg" ]]; then
-    echo "Creating the Wine prefix in $prefix (once, a few seconds)"
-    mkdir -p "$prefix"
-    wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
-fi
-# A new prefix points Documents at $HOME; the plugin's log belongs inside the prefix instead.
-documents="$prefix/drive_c/users/$(id -un)/Documents"
-if [[ -L "$documents" ]]; then
-    rm "$documents"
-    mkdir -p "$documents"
-fi
+"$root/tools/wine-prefix.sh" "$prefix"

@@ -13,14 +13,24 @@ git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 jobs="$(nproc)"
 cmake --preset windows -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset windows -j "$jobs"
-# One Wine server for the whole run, started only now: a server that timed out during a long build would
-# leave the first test programs racing to start one each. One already running serves too.
-WINEPREFIX="$root/build/wineprefix" wineserver -p30 2>/dev/null || true
+# Wine started fully before the first test program, only now: a server that timed out during a long build would
+# leave the first test programs racing to start one each, and a cold start inside a test program's time limit
+# (the listing of its tests among them) can exceed it. One persistent server, then one trivial program run to
+# its end; the test programs' emulator (tools/wine-run.sh) does the same when it finds Wine stopped.
+export WINEPREFIX="$root/build/wineprefix"
+wineserver -p30 2>/dev/null || true
+"$root/tools/wine-run.sh" cmd /c exit
 ctest --preset windows -j "$jobs"
 
 cmake --preset native -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
-# Each fuzzer for 20 seconds, two at a time: about a minute on a two-core machine.
+# versionlib as mod authors use it: Release builds for Linux and for Windows, beside the sanitizer build above.
+cmake --preset versionlib >/dev/null
+cmake --build --preset versionlib -j "$jobs"
+cmake --preset versionlib-windows >/dev/null
+cmake --build --preset versionlib-windows -j "$jobs"
+
+# Each fuzzer for 20 seconds, two at a time (EVERTHRUST_FUZZ_JOBS): about a minute.
 "$root/tools/fuzz.sh" "${EVERTHRUST_FUZZ_SECONDS:-20}"

@@ -5,13 +5,16 @@
 #include "NumberText.h"
 #include "Pack.h"
 #include "Reports.h"
+#include "Utf8Path.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace EVTVersionlib {
@@ -36,8 +39,39 @@ struct Arguments {
     std::string name = PackRequest{}.name;
 };
 
+// CLI11's own file check reads the name in the system's code page; the name here is UTF-8.
+std::string CheckExistingFile(const std::string& text) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(text), error);
+    if (!std::filesystem::exists(status)) {
+        return "File does not exist: " + text;
+    }
+    if (std::filesystem::is_directory(status)) {
+        return "File is actually a directory: " + text;
+    }
+    return "";
+}
+
+const CLI::Validator kExistingFile(CheckExistingFile, "FILE");
+
 void AddFile(CLI::App& command, Arguments& arguments) {
-    command.add_option("FILE", arguments.file, "Address library file")->required()->check(CLI::ExistingFile);
+    command.add_option("FILE", arguments.file, "Address library file")->required()->check(kExistingFile);
+}
+
+void PrintPackWarnings(const std::string& csv, const PackResult& result, std::ostream& err) {
+    if (const auto& repeat = result.first_repeat) {
+        err << fmt::format(
+            "versionlib: warning: {}: line {}: identifier {} repeats line {}; Everthrust keeps "
+            "every record, and which one it takes for the identifier is not fixed ({} repeated "
+            "in all)\n",
+            csv, repeat->line, repeat->id, repeat->earlier_line, result.repeats);
+    }
+    if (const auto& step = result.first_step_back) {
+        err << fmt::format(
+            "versionlib: warning: {}: line {}: identifier {} comes after {}; the file keeps the "
+            "CSV's order, and Everthrust sorts the table as it loads it ({} out of order in all)\n",
+            csv, step->line, step->id, step->previous_id, result.steps_back);
+    }
 }
 
 } // namespace
@@ -70,7 +104,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         app.add_subcommand("pack", "Writes a format 2 file from a CSV of <identifier>,<offset> lines");
     pack->add_option("CSV", arguments.csv, "Entries, one <identifier>,<offset> a line")
         ->required()
-        ->check(CLI::ExistingFile);
+        ->check(kExistingFile);
     pack->add_option("OUT", arguments.out, "File to write")->required();
     pack->add_option("--version", arguments.version, "Game version X.Y.Z.W of the header")
         ->required()
@@ -86,22 +120,29 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 
     // Every failure past the command line concerns a file: reading, decoding or writing it.
     try {
+        const std::filesystem::path file = PathFromUtf8(arguments.file);
         if (*info) {
-            PrintInfo(arguments.file, ReadLibrary(arguments.file), out);
+            try {
+                PrintInfo(file, ReadLibrary(file), out);
+            } catch (const UnsupportedFormatError& error) {
+                // What the tool can read of a newer file is still worth seeing: its game and its name.
+                PrintForeignHeader(file, error.header(), out);
+                throw;
+            }
         } else if (*dump) {
-            PrintDump(ReadLibrary(arguments.file), out);
+            PrintDump(ReadLibrary(file), out);
         } else if (*find) {
             std::vector<std::uint64_t> ids;
             for (const std::string& id : arguments.ids) {
                 ids.push_back(*ParseNumber(id));
             }
-            PrintFind(ReadLibrary(arguments.file), ids, out);
+            PrintFind(ReadLibrary(file), ids, out);
         } else if (*check) {
-            return PrintLoadCheck(arguments.file, ReadLibrary(arguments.file), out) ? kExitSuccess
-                                                                                    : kExitFileFailure;
+            return PrintLoadCheck(file, ReadLibrary(file), out) ? kExitSuccess : kExitFileFailure;
         } else if (*pack) {
-            const PackResult result =
-                Pack({arguments.csv, arguments.out, *ParseVersionText(arguments.version), arguments.name});
+            const PackResult result = Pack({PathFromUtf8(arguments.csv), PathFromUtf8(arguments.out),
+                                            *ParseVersionText(arguments.version), arguments.name});
+            PrintPackWarnings(arguments.csv, result, err);
             out << fmt::format("{}: {} entries, {} bytes\n", arguments.out, result.entries, result.bytes);
         }
         return kExitSuccess;

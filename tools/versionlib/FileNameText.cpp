@@ -1,11 +1,13 @@
 #include "FileNameText.h"
 
+#include "Utf8Path.h"
+
 #include <fmt/format.h>
 
 namespace EVTVersionlib {
 
 std::optional<REL::detail::AddressLibraryFileNameParts> NamedGame(const std::filesystem::path& file) {
-    return REL::detail::ParseAddressLibraryFileName(file.filename().string());
+    return REL::detail::ParseAddressLibraryFileName(Utf8Text(file.filename()));
 }
 
 std::string FileNameText(const std::filesystem::path& file) {

@@ -1,9 +1,12 @@
 #include "LibraryFile.h"
 
+#include "Utf8Path.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -12,9 +15,6 @@ namespace EVTVersionlib {
 namespace {
 
 using REL::database::entry_t;
-
-// The flat table written for game 1.15.216 and later.
-constexpr std::uint32_t kFlatTableFormat = 5;
 
 std::string UnsupportedFormatText(std::uint32_t format) {
     if (format == kFlatTableFormat) {
@@ -27,11 +27,11 @@ std::string UnsupportedFormatText(std::uint32_t format) {
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) {
-        throw FileError(fmt::format("{}: cannot be opened", file.string()));
+        throw FileError(fmt::format("{}: cannot be opened", Utf8Text(file)));
     }
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        throw FileError(fmt::format("{}: cannot be read", file.string()));
+        throw FileError(fmt::format("{}: cannot be read", Utf8Text(file)));
     }
     return bytes;
 }
@@ -44,13 +44,18 @@ bool ById(const entry_t& left, const entry_t& right) {
 
 Library ReadLibrary(const std::filesystem::path& file) {
     const std::vector<std::uint8_t> bytes = ReadBytes(file);
-    const std::string name = file.string();
+    const std::string name = Utf8Text(file);
     REL::database::MemoryByteSource source(bytes);
     Library library;
     try {
         library.header.read(source);
     } catch (const REL::database::unsupported_format& error) {
-        throw FileError(fmt::format("{}: {}", name, UnsupportedFormatText(error.format())));
+        ForeignHeader header{error.format(), std::nullopt};
+        if (error.format() == kFlatTableFormat) {
+            header.leading = ReadFlatTableHeader(bytes);
+        }
+        throw UnsupportedFormatError(fmt::format("{}: {}", name, UnsupportedFormatText(error.format())),
+                                     std::move(header));
     } catch (const REL::database::stream_failure& error) {
         throw FileError(fmt::format("{}: the file ends inside its header ({})", name, error.what()));
     }

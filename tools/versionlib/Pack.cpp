@@ -4,7 +4,9 @@
 #include "NumberText.h"
 #include "REL/AddressLibraryEncoder.h"
 #include "REL/AsciiText.h"
+#include "Utf8Path.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -33,6 +35,7 @@ bool IsHeading(std::string_view line) {
 struct CsvEntry {
     std::uint64_t id;
     std::uint64_t offset;
+    std::size_t line = 0;
 };
 
 std::optional<CsvEntry> ParseEntry(std::string_view line) {
@@ -51,7 +54,7 @@ std::optional<CsvEntry> ParseEntry(std::string_view line) {
 std::vector<CsvEntry> ReadCsv(const std::filesystem::path& csv) {
     std::ifstream in(csv, std::ios::binary);
     if (!in.is_open()) {
-        throw FileError(fmt::format("{}: cannot be opened", csv.string()));
+        throw FileError(fmt::format("{}: cannot be opened", Utf8Text(csv)));
     }
     std::vector<CsvEntry> entries;
     std::string text;
@@ -69,14 +72,48 @@ std::vector<CsvEntry> ReadCsv(const std::filesystem::path& csv) {
         const auto entry = ParseEntry(line);
         if (!entry) {
             throw FileError(
-                fmt::format("{}: line {}: \"{}\" is not <identifier>,<offset>", csv.string(), number, line));
+                fmt::format("{}: line {}: \"{}\" is not <identifier>,<offset>", Utf8Text(csv), number, line));
         }
-        entries.push_back(*entry);
+        entries.push_back({entry->id, entry->offset, number});
     }
     if (in.bad()) {
-        throw FileError(fmt::format("{}: cannot be read", csv.string()));
+        throw FileError(fmt::format("{}: cannot be read", Utf8Text(csv)));
     }
     return entries;
+}
+
+// Fills in the result's account of repeats and order.
+void DescribeOrder(const std::vector<CsvEntry>& entries, PackResult& result) {
+    for (std::size_t index = 1; index < entries.size(); ++index) {
+        if (entries[index].id < entries[index - 1].id) {
+            if (!result.first_step_back) {
+                result.first_step_back =
+                    StepBack{entries[index].id, entries[index - 1].id, entries[index].line};
+            }
+            ++result.steps_back;
+        }
+    }
+
+    // By identifier, then by line: each run of one identifier starts at its first line.
+    std::vector<const CsvEntry*> by_id;
+    by_id.reserve(entries.size());
+    for (const CsvEntry& entry : entries) {
+        by_id.push_back(&entry);
+    }
+    std::stable_sort(by_id.begin(), by_id.end(),
+                     [](const CsvEntry* left, const CsvEntry* right) { return left->id < right->id; });
+    std::size_t run_start = 0;
+    for (std::size_t index = 1; index < by_id.size(); ++index) {
+        const CsvEntry& entry = *by_id[index];
+        if (entry.id != by_id[index - 1]->id) {
+            run_start = index;
+            continue;
+        }
+        ++result.repeats;
+        if (!result.first_repeat || entry.line < result.first_repeat->line) {
+            result.first_repeat = RepeatedId{entry.id, entry.line, by_id[run_start]->line};
+        }
+    }
 }
 
 } // namespace
@@ -84,7 +121,7 @@ std::vector<CsvEntry> ReadCsv(const std::filesystem::path& csv) {
 PackResult Pack(const PackRequest& request) {
     const std::vector<CsvEntry> entries = ReadCsv(request.csv);
     if (entries.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw FileError(fmt::format("{}: {} entries are more than a file can count", request.csv.string(),
+        throw FileError(fmt::format("{}: {} entries are more than a file can count", Utf8Text(request.csv),
                                     entries.size()));
     }
 
@@ -101,9 +138,13 @@ PackResult Pack(const PackRequest& request) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        throw FileError(fmt::format("{}: cannot be written", request.out.string()));
+        throw FileError(fmt::format("{}: cannot be written", Utf8Text(request.out)));
     }
-    return {entries.size(), bytes.size()};
+    PackResult result;
+    result.entries = entries.size();
+    result.bytes = bytes.size();
+    DescribeOrder(entries, result);
+    return result;
 }
 
 } // namespace EVTVersionlib

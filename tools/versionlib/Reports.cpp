@@ -1,10 +1,12 @@
 #include "Reports.h"
 
 #include "FileNameText.h"
+#include "Utf8Path.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -42,11 +44,11 @@ std::string DuplicatesText(const std::vector<std::uint64_t>& ids) {
 }
 
 // The name field holds raw bytes; control and non-ASCII bytes are shown as escapes.
-std::string PrintableName(const char* name) {
+std::string PrintableName(std::string_view name) {
     std::string text;
-    for (const char* c = name; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        text += byte >= 0x20 && byte < 0x7F ? std::string(1, *c) : fmt::format("\\x{:02X}", byte);
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : fmt::format("\\x{:02X}", byte);
     }
     return text;
 }
@@ -67,7 +69,7 @@ void PrintInfo(const std::filesystem::path& file, const Library& library, std::o
     const std::vector<entry_t> sorted = SortedById(library.entries);
     const bool in_order = std::is_sorted(library.entries.begin(), library.entries.end(),
                                          [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
-    out << fmt::format("File:                  {}\n", file.string());
+    out << fmt::format("File:                  {}\n", Utf8Text(file));
     out << fmt::format("Format:                {}\n", REL::database::kSupportedFormat);
     out << fmt::format("Version:               {}\n", header.version.text("."));
     out << fmt::format("Name:                  {}\n", PrintableName(header.name));
@@ -75,6 +77,17 @@ void PrintInfo(const std::filesystem::path& file, const Library& library, std::o
     out << fmt::format("Entries:               {}\n", header.address_count);
     out << fmt::format("Sorted by identifier:  {}\n", in_order ? "yes" : "no");
     out << fmt::format("Duplicate identifiers: {}\n", DuplicatesText(DuplicateIds(sorted)));
+    out << fmt::format("Platform:              {}\n", FileNameText(file));
+}
+
+void PrintForeignHeader(const std::filesystem::path& file, const ForeignHeader& header, std::ostream& out) {
+    if (!header.leading) {
+        return;
+    }
+    out << fmt::format("File:                  {}\n", Utf8Text(file));
+    out << fmt::format("Format:                {}\n", header.format);
+    out << fmt::format("Version:               {}\n", header.leading->version.text("."));
+    out << fmt::format("Name:                  {}\n", PrintableName(header.leading->name));
     out << fmt::format("Platform:              {}\n", FileNameText(file));
 }
 

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -90,6 +92,11 @@ Bytes Library(const REL::Version& version, const std::vector<entry_t>& entries) 
         encoder.add(entry.id, entry.offset);
     }
     return encoder.bytes();
+}
+
+Bytes Cut(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
 }
 
 const std::vector<entry_t> used_ids_only = {{86125, 0x1534260}, {173851, 0x2dac1f4}, {865059, 0x6701238}};
@@ -187,10 +194,60 @@ TEST(Versionlib, EveryCommandNamesTheRealFormat5File) {
                                                     {"check", path.string()}}) {
         const Outcome outcome = Versionlib(command);
         EXPECT_EQ(outcome.code, 1) << command[0];
-        EXPECT_EQ(outcome.out, "") << command[0];
+        // Only info shows what it can read of the file.
+        EXPECT_EQ(outcome.out, command[0] != "info"
+                                   ? ""
+                                   : "File:                  " + path.string() +
+                                         "\n"
+                                         "Format:                5\n"
+                                         "Version:               1.15.222.0\n"
+                                         "Name:                  Starfield.exe\n"
+                                         "Platform:              Steam, for game 1.15.222.0\n")
+            << command[0];
         EXPECT_EQ(outcome.err, "versionlib: " + path.string() +
                                    ": format 5, used by game 1.15.216 and later, is not supported\n")
             << command[0];
+    }
+}
+
+// The leading fields of a format 5 file: the format, four 32-bit version parts, a 64-byte name field.
+Bytes Format5Head(const std::array<std::uint32_t, 4>& version, std::string_view name) {
+    Bytes bytes = {5, 0, 0, 0};
+    for (const std::uint32_t part : version) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<std::uint8_t>(part >> shift));
+        }
+    }
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.resize(4 + 16 + 64);
+    return bytes;
+}
+
+TEST(Versionlib, InfoShowsTheGameAndTheNameOfAFormat5File) {
+    const Folder folder;
+    struct Case {
+        Bytes bytes;
+        std::string out;
+    };
+    // A name fills its field to the last byte; a file too short for the name field shows nothing.
+    const Case cases[] = {
+        {Format5Head({1, 16, 236, 0}, "Starfield.exe"), "Version:               1.16.236.0\n"
+                                                        "Name:                  Starfield.exe\n"},
+        {Format5Head({2, 0, 1, 7}, std::string(63, 'x') + "\x01"), "Version:               2.0.1.7\n"
+                                                                   "Name:                  " +
+                                                                       std::string(63, 'x') + "\\x01\n"},
+        {Cut(Format5Head({1, 16, 236, 0}, "Starfield.exe"), 83), ""},
+    };
+    for (const Case& c : cases) {
+        const std::string file = folder.write("versionlib-1-16-236-0-1.bin", c.bytes);
+        const Outcome info = Versionlib({"info", file});
+        EXPECT_EQ(info.code, 1);
+        EXPECT_EQ(info.out, c.out.empty()
+                                ? ""
+                                : "File:                  " + file + "\nFormat:                5\n" + c.out +
+                                      "Platform:              Game Pass, for game 1.16.236.0\n");
+        EXPECT_EQ(info.err,
+                  "versionlib: " + file + ": format 5, used by game 1.15.216 and later, is not supported\n");
     }
 }
 
@@ -273,6 +330,45 @@ TEST(Versionlib, APackedTableReadsBackWhateverItsOrder) {
     EXPECT_EQ(Versionlib({"check", library}).code, 0);
 }
 
+TEST(Versionlib, PackSaysWhenIdentifiersRepeatOrComeOutOfOrder) {
+    const std::string repeat =
+        ": line 4: identifier 7 repeats line 2; Everthrust keeps every record, and which one "
+        "it takes for the identifier is not fixed ";
+    const std::string step =
+        ": identifier 3 comes after 7; the file keeps the CSV's order, and Everthrust sorts the "
+        "table as it loads it ";
+    struct Case {
+        std::string csv;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"1,16\n3,16\n3,16\n7,24\n", {": line 3: identifier 3 repeats line 2"}},
+        {"id,offset\n7,16\n9,24\n7,32\n7,40\n",
+         {repeat + "(2 repeated in all)", ": line 4: identifier 7 comes after 9"}},
+        {"7,16\n3,24\n5,32\n1,40\n", {": line 2" + step + "(2 out of order in all)"}},
+        {"1,16\n2,24\n2,32\n", {": line 3: identifier 2 repeats line 2"}},
+        {"1,16\n2,24\n18446744073709551615,32\n", {}},
+    };
+    for (const Case& c : cases) {
+        const Folder folder;
+        const std::string csv = folder.write("table.csv", c.csv);
+        const std::string out = folder.path("versionlib-1-0-0-0.bin");
+        const Outcome pack = Versionlib({"pack", csv, out, "--version", "1.0.0.0"});
+        // The file is written all the same, in the CSV's order.
+        EXPECT_EQ(pack.code, 0) << c.csv;
+        EXPECT_TRUE(std::filesystem::exists(out)) << c.csv;
+        std::size_t lines = 0;
+        for (const std::string& warning : c.warnings) {
+            EXPECT_NE(pack.err.find("versionlib: warning: " + csv + warning), std::string::npos)
+                << c.csv << "expected: " << warning << "\nin: " << pack.err;
+        }
+        for (const char ch : pack.err) {
+            lines += ch == '\n';
+        }
+        EXPECT_EQ(lines, c.warnings.size()) << c.csv << pack.err;
+    }
+}
+
 TEST(Versionlib, InfoListsTheFirstTenDuplicateIdentifiers) {
     const Folder folder;
     std::vector<entry_t> entries;
@@ -336,11 +432,6 @@ TEST(Versionlib, CheckSaysWhyEverthrustWouldNotUseAFile) {
 }
 
 // Damaged files: the decoder's finding, exit code 1.
-
-Bytes Cut(Bytes bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
 
 TEST(Versionlib, ADamagedFileFailsWithTheDecodersFinding) {
     const auto two_entries = [](EncoderHeader header) {
