@@ -4,6 +4,7 @@
 #include "GameFolder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <regex>
 
@@ -174,8 +175,8 @@ TEST(SettingsEdit, EachWayOfSavingIsReadOnceWholeAndWithinOneAndAHalfSeconds) {
     }
 }
 
-// A save every 50 ms for five seconds, half of them in steps: no save holds long enough to be read until the
-// last, and nothing but whole files is ever read.
+// A save every 50 ms for five seconds: no save holds long enough to be read until the last, and nothing but
+// whole files is ever read.
 TEST(SettingsEdit, ABurstOfSavesEndsWithTheLastFilesValuesAndReadsOnlyWholeFiles) {
     GameFolder game;
     game.write_settings(Settings(10, 25));
@@ -188,12 +189,12 @@ TEST(SettingsEdit, ABurstOfSavesEndsWithTheLastFilesValuesAndReadsOnlyWholeFiles
     }
     std::vector<std::wstring> options = {L"--no-drain", L"--load-after=0", L"--tick-ms=50",
                                          L"--duration-ms=6500"};
+    // Each save in steps of 15 ms: the file is whole only 20 ms in every 50.
     constexpr int kSaves = 100;
     for (int index = 0; index < kSaves; ++index) {
-        const std::wstring at = std::to_wstring(250 + 50 * index);
-        options.push_back(index == kSaves - 1 ? L"--edit-settings=" + at + L":last.ini:steps=10"
-                          : index % 2 == 0    ? L"--edit-settings=" + at + L":a.ini:steps=10"
-                                              : L"--edit-settings=" + at + L":b.ini:write");
+        const char* file = index == kSaves - 1 ? "last.ini" : index % 2 == 0 ? "a.ini" : "b.ini";
+        options.push_back(L"--edit-settings=" + std::to_wstring(250 + 50 * index) + L":" +
+                          std::wstring(file, file + std::strlen(file)) + L":steps=15");
     }
     const auto run = game.run(options);
     ASSERT_EQ(run.exitCode, 0u) << run.output;
@@ -213,27 +214,40 @@ TEST(SettingsEdit, ABurstOfSavesEndsWithTheLastFilesValuesAndReadsOnlyWholeFiles
     EXPECT_EQ(FailureLines(), 0) << ReadPluginLog();
 }
 
-// A long pause, the longest the plugin accepts, and a short one again: the worker sleeps in slices, so each
-// edit applies soon, and a shorter pause takes effect at once.
+// A long pause, the longest the plugin accepts, and a short one again: the worker sleeps in slices that end
+// when the watcher looks, so each edit applies soon, and a shorter pause takes effect at once.
 TEST(SettingsEdit, EveryEditAppliesWithinOneAndAHalfSecondsWhateverThePause) {
+    // The edits made during the long pauses come 4/3 s apart: had the worker slept in plain slices of a
+    // second, one of them would fall early in a slice and wait for two more before it was read.
+    const struct {
+        int atMs;
+        const char* name;
+        int sleepTime;
+        int threshold;
+    } edits[] = {{300, "long.ini", 10000, 25},
+                 {1600, "longest.ini", 2147483647, 25},
+                 {2933, "threshold.ini", 2147483647, 35},
+                 {4266, "short.ini", 50, 60}};
     GameFolder game;
     game.write_settings(Settings(50, 25));
-    std::ofstream(game.path() / "long.ini", std::ios::binary) << Settings(10000, 25);
-    std::ofstream(game.path() / "longest.ini", std::ios::binary) << Settings(2147483647, 25);
-    std::ofstream(game.path() / "short.ini", std::ios::binary) << Settings(50, 60);
-    const auto run = game.run({L"--no-drain", L"--boost=50/100", L"--load-after=0", L"--tick-ms=50",
-                               L"--duration-ms=5000", L"--edit-settings=300:long.ini",
-                               L"--edit-settings=1900:longest.ini", L"--edit-settings=3500:short.ini"});
+    std::vector<std::wstring> options = {L"--no-drain", L"--boost=50/100", L"--load-after=0", L"--tick-ms=50",
+                                         L"--duration-ms=5700"};
+    for (const auto& edit : edits) {
+        std::ofstream(game.path() / edit.name, std::ios::binary) << Settings(edit.sleepTime, edit.threshold);
+        options.push_back(L"--edit-settings=" + std::to_wstring(edit.atMs) + L":" +
+                          std::wstring(edit.name, edit.name + std::strlen(edit.name)));
+    }
+    const auto run = game.run(options);
     ASSERT_EQ(run.exitCode, 0u) << run.output;
 
     const std::vector<Save> saves = Saves(run.output);
     const std::vector<Reload> reloads = Reloads();
-    ASSERT_EQ(saves.size(), 3u) << run.output;
-    ASSERT_EQ(reloads.size(), 3u) << run.output << ReadPluginLog();
-    const Lines expected[] = {ValueLines(10000, 25), ValueLines(2147483647, 25), ValueLines(50, 60)};
-    for (std::size_t index = 0; index < 3; ++index) {
-        EXPECT_EQ(reloads[index].values, expected[index]);
+    ASSERT_EQ(saves.size(), std::size(edits)) << run.output;
+    ASSERT_EQ(reloads.size(), std::size(edits)) << run.output << ReadPluginLog();
+    for (std::size_t index = 0; index < std::size(edits); ++index) {
+        EXPECT_EQ(reloads[index].values, ValueLines(edits[index].sleepTime, edits[index].threshold));
         EXPECT_LE(MsBetween(saves[index].clockMs, reloads[index].clockMs), 1500)
+            << edits[index].name << "\n"
             << run.output << ReadPluginLog();
     }
     // The worker, in the middle of the longest pause, goes on at once with the new threshold.
