@@ -15,9 +15,9 @@ host:  --no-messaging --no-trampoline --no-menu --interface-version=N --messagin
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
        --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
-       --edit-settings=MS:FILE[:write|:steps=PAUSE] (again for more edits; at MS the settings file gets
-           FILE's content: written beside it and renamed over it, written in place, or truncated and written
-           in two halves with a pause of PAUSE ms before each; no FILE: it is removed)
+       --edit-settings=MS:FILE[:rename|:write|:steps=PAUSE] (again for more edits; at MS the settings file
+           gets FILE's content: written beside it and renamed over it (the default), written in place, or
+           truncated and written in two halves with a pause of PAUSE ms before each; no FILE: it is removed)
 other: --platform=steam|gamepass|both|none --keep-addresslib --foreign-mapping=small|unsorted
        --quiet --print-log --chart=FILE.svg --help)";
 

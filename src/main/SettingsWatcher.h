@@ -41,10 +41,10 @@ public:
     using Clock = std::chrono::steady_clock;
     // How often the stamp is looked at while the file stays as it was.
     static constexpr Clock::duration kLookInterval = std::chrono::milliseconds(500);
-    // How long a changed stamp must hold before the file is read. An editor writes a save in well under a
-    // tenth of a second, even one that truncates the file first and writes it in pieces, so 400 ms leaves it
-    // four times that; and a look interval plus this time stays near a second, under the second and a half
-    // in which an edit must apply, with room for a worker that wakes late.
+    // How long a changed stamp must hold before the file is read. An editor writes a file this small in a few
+    // milliseconds, even one that truncates it first and writes it in pieces, so 400 ms outlasts any save, on
+    // a slow or busy disk too. A look interval plus this time is 0.9 s, which leaves a worker that wakes late
+    // room within the second and a half in which an edit is to apply.
     static constexpr Clock::duration kSettleTime = std::chrono::milliseconds(400);
 
     // Takes the file's stamp at once, so call it before the file is read at load: an edit made while that
