@@ -1,5 +1,7 @@
 #include "GamePlay.h"
 
+#include "SettingsEditor.h"
+
 #include <thread>
 
 namespace EVTSim::game {
@@ -15,17 +17,13 @@ bool Crossed(std::uint32_t interval, std::uint64_t previousMs, std::uint64_t now
 
 void Play(GameWorld& world, const GameOptions& options, const Timeline& timeline) {
     const auto start = timeline.start();
-    bool edited = false;
+    const SettingsEditor editor(world, options, timeline);
     // No move falls on the end itself, so a plugin has at least one tick to answer the last one.
     for (std::uint64_t tick = 1; tick * options.tickMs < options.durationMs; ++tick) {
         const std::uint64_t nowMs = tick * options.tickMs;
         const std::uint64_t previousMs = nowMs - options.tickMs;
         std::this_thread::sleep_until(start + std::chrono::milliseconds(nowMs));
         const double seconds = static_cast<double>(nowMs) / 1000.0;
-        if (options.settingsEdit && !edited && nowMs >= options.settingsEdit->atMs) {
-            edited = true;
-            world.EditSettings(seconds, *options.settingsEdit);
-        }
         if (options.ships > 1 && Crossed(options.switchShipEveryMs, previousMs, nowMs)) {
             world.SwitchShip(seconds);
         }

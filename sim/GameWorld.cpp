@@ -142,11 +142,8 @@ void GameWorld::SwitchShip(double seconds) {
     history_.ship.points.push_back({seconds, ships_[currentShip_]->state.current});
 }
 
-void GameWorld::EditSettings(double seconds, const SettingsEdit& edit) {
+void GameWorld::NoteSettingsSaved(double seconds) {
     const std::lock_guard guard(lock_);
-    const bool done = ReplaceSettingsFile(edit.from);
-    const std::string what = edit.from.empty() ? "removed" : "saved with the content of " + edit.from;
-    timeline_.Event(seconds, "settings file " + what + (done ? "" : " - failed"));
     history_.thresholds.push_back({seconds, ReadThresholds()});
 }
 

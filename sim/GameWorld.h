@@ -49,7 +49,8 @@ public:
     void Boost(double seconds, float drain);
     void Jump(double seconds, float cost);
     void SwitchShip(double seconds);
-    void EditSettings(double seconds, const SettingsEdit& edit);
+    // Notes the thresholds of the settings file as saved at the given time, for the picture of the run.
+    void NoteSettingsSaved(double seconds);
     void PrintStart();
 
     void PrintSummary();

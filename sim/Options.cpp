@@ -16,7 +16,9 @@ host:  --no-messaging --no-trampoline --no-menu --interface-version=N --messagin
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
        --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
-       --edit-settings=MS:FILE (at MS the settings file gets FILE's content; no FILE: it is removed)
+       --edit-settings=MS:FILE[:rename|:write|:steps=PAUSE] (again for more edits; at MS the settings file
+           gets FILE's content: written beside it and renamed over it (the default), written in place, or
+           truncated and written in two halves with a pause of PAUSE ms before each; no FILE: it is removed)
 other: --platform=steam|gamepass|both|none --keep-addresslib --foreign-mapping=small|unsorted
        --quiet --print-log --chart=FILE.svg --help)";
 
@@ -87,13 +89,33 @@ std::optional<std::vector<std::uint32_t>> ParseList(std::string_view text) {
     return values;
 }
 
+// "MS:FILE", and "MS:FILE:WAY" for a way other than renaming; a colon in the file's own name stays in it.
 std::optional<SettingsEdit> ParseSettingsEdit(std::string_view text) {
     const auto colon = text.find(':');
     const auto atMs = ParseUnsigned(text.substr(0, colon));
     if (colon == std::string_view::npos || !atMs) {
         return std::nullopt;
     }
-    return SettingsEdit{*atMs, std::string(text.substr(colon + 1))};
+    std::string_view from = text.substr(colon + 1);
+    SettingsEdit edit{*atMs, {}};
+    const auto wayColon = from.rfind(':');
+    const std::string_view way =
+        wayColon == std::string_view::npos ? std::string_view() : from.substr(wayColon + 1);
+    constexpr std::string_view steps = "steps=";
+    if (way == "rename" || way == "write") {
+        edit.way = way == "write" ? SaveWay::in_place : SaveWay::rename;
+        from = from.substr(0, wayColon);
+    } else if (way.substr(0, steps.size()) == steps) {
+        const auto pause = ParseUnsigned(way.substr(steps.size()));
+        if (!pause) {
+            return std::nullopt;
+        }
+        edit.way = SaveWay::in_steps;
+        edit.stepPauseMs = *pause;
+        from = from.substr(0, wayColon);
+    }
+    edit.from = std::string(from);
+    return edit;
 }
 
 std::optional<std::string> ParseFileName(std::string_view text) {
@@ -124,6 +146,18 @@ template <class T, class Parser> std::function<bool(std::string_view)> Into(T& t
         const auto value = parser(text);
         if (value) {
             target = *value;
+        }
+        return value.has_value();
+    };
+}
+
+// For an option that may be given again: each value is added to the list.
+template <class T, class Parser>
+std::function<bool(std::string_view)> Append(std::vector<T>& list, Parser parser) {
+    return [&list, parser](std::string_view text) {
+        const auto value = parser(text);
+        if (value) {
+            list.push_back(*value);
         }
         return value.has_value();
     };
@@ -185,7 +219,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         {"--jump-cost", Into(game.jumpCost, ParseFloat)},
         {"--boost", Into(game.boost, ParseFuel)},
         {"--ship-fuel", Into(game.shipFuel, ParseFuel)},
-        {"--edit-settings", Into(game.settingsEdit, ParseSettingsEdit)},
+        {"--edit-settings", Append(game.settingsEdits, ParseSettingsEdit)},
         {"--platform", Into(options.platform, ParsePlatform)},
         {"--chart", Into(options.chartFile, ParseFileName)},
         {"--foreign-mapping", Into(options.foreignMapping, ParseForeignMapping)},

@@ -40,11 +40,21 @@ struct FuelValue {
     float maximum;
 };
 
+// How the player's editor saves the settings file.
+enum class SaveWay {
+    rename,   // writes a new file beside it, then renames that over it
+    in_place, // truncates it and writes the whole content in one write
+    in_steps, // truncates it, pauses, writes the first half, pauses, writes the rest
+};
+
 // A player saving the settings file while the game runs: at the given game time its content is replaced by
 // that of another file, or the file is removed when no file is named.
 struct SettingsEdit {
     std::uint32_t atMs = 0;
     std::string from;
+    SaveWay way = SaveWay::rename;
+    // Each of the two pauses of a save in steps.
+    std::uint32_t stepPauseMs = 0;
 };
 
 // How the simulated game plays.
@@ -62,7 +72,7 @@ struct GameOptions {
     FuelValue boost{100.0f, 100.0f};
     FuelValue shipFuel{2.0f, 2.0f};
     bool noDrain = false;
-    std::optional<SettingsEdit> settingsEdit;
+    std::vector<SettingsEdit> settingsEdits;
 };
 
 struct SimOptions {

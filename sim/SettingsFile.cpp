@@ -5,10 +5,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <string_view>
 
 namespace EVTSim {
-namespace {
 
 std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -18,33 +16,28 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-} // namespace
-
 const std::filesystem::path& SettingsFilePath() {
     static const std::filesystem::path path =
         std::filesystem::path("Data") / "SFSE" / "Plugins" / "Everthrust.ini";
     return path;
 }
 
-bool ReplaceSettingsFile(const std::string& from) {
-    if (from.empty()) {
-        std::error_code error;
-        return std::filesystem::remove(SettingsFilePath(), error);
-    }
-    const auto bytes = ReadBytes(from);
-    if (!bytes) {
-        return false;
-    }
+bool RenameOverSettingsFile(std::string_view bytes) {
     std::filesystem::path written = SettingsFilePath();
     written += ".new";
     {
         std::ofstream out(written, std::ios::binary | std::ios::trunc);
-        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out.flush()) {
             return false;
         }
     }
     return MoveFileExW(written.c_str(), SettingsFilePath().c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool RemoveSettingsFile() {
+    std::error_code error;
+    return std::filesystem::remove(SettingsFilePath(), error);
 }
 
 Thresholds ReadThresholds() {

@@ -18,6 +18,9 @@ public:
     void Event(double seconds, const std::string& text) const;
     void EventNow(const std::string& text) const { Event(ElapsedSeconds(), text); }
 
+    // The local time of day as the plugin's log writes it, "HH:MM:SS.mmm", to set an event beside a log line.
+    static std::string Clock();
+
 private:
     bool quiet_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -32,6 +32,7 @@ set(unit_tests
     "${everthrust_tests_dir}/unit/IdentifierResolutionTest.cpp"
     "${everthrust_tests_dir}/unit/ModuleTest.cpp"
     "${everthrust_tests_dir}/unit/PluginBinaryTest.cpp"
+    "${everthrust_tests_dir}/unit/SettingsFileTest.cpp"
     "${everthrust_tests_dir}/unit/SettingsTest.cpp"
     "${everthrust_tests_dir}/unit/SettingsWatcherTest.cpp"
     "${everthrust_tests_dir}/unit/SharedTableLockTest.cpp"

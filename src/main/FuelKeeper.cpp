@@ -7,18 +7,43 @@
 #include "Settings.h"
 #include "SettingsWatcher.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace EVTProcess {
 namespace {
 
 using SFSE::log::emit;
 using SFSE::log::Level;
 
-// A negative pause is taken as none: the worker goes on, only yielding between passes. An edited settings
-// file is taken up here, between two of this worker's passes.
+// The longest the worker sleeps at a time, so that neither a long pause nor a late look keeps an edited
+// settings file from applying.
+constexpr std::chrono::milliseconds kLongestSlice{1000};
+
+// Sleeps the part of the pause that is left, cut where the settings watcher wants to look next: the file is
+// looked at on time whatever the pause, and a pause edited meanwhile counts at once, from the pause's start.
+// A negative pause is taken as none: the worker goes on, only yielding between passes.
 void Pause() {
-    EVTSettings::WatchSettings();
-    const std::int32_t milliseconds = EVTSettings::sleepTime;
-    SFSE::windows::pause_thread(milliseconds > 0 ? static_cast<std::uint32_t>(milliseconds) : 0);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        const Clock::time_point nextLook = EVTSettings::WatchSettings();
+        const std::int32_t milliseconds = EVTSettings::sleepTime;
+        if (milliseconds <= 0) {
+            SFSE::windows::pause_thread(0);
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point end = start + std::chrono::milliseconds(milliseconds);
+        if (now >= end) {
+            return;
+        }
+        // A look that another worker is making right now is due already: try again a moment later.
+        const Clock::time_point wake =
+            std::min({end, std::max(nextLook, now + std::chrono::milliseconds(1)), now + kLongestSlice});
+        SFSE::windows::pause_thread(
+            static_cast<std::uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(wake - now).count()));
+    }
 }
 
 void WaitForRecords() {

@@ -11,7 +11,7 @@ namespace {
 class FileOnDisk final : public SettingsSource {
 public:
     std::optional<SettingsFileStamp> stamp() override {
-        // A copy on the stack for its terminating NUL: the look once a second allocates nothing.
+        // A copy on the stack for its terminating NUL: a look, made twice a second, allocates nothing.
         std::array<wchar_t, kSettingsFile.size() + 1> name{};
         kSettingsFile.copy(name.data(), kSettingsFile.size());
         const auto stamp = SFSE::windows::file_stamp(name.data());

@@ -10,11 +10,14 @@ namespace {
 
 using SFSE::log::emit;
 using SFSE::log::Level;
+using Clock = SettingsWatcher::Clock;
 
 struct ProcessWatcher {
-    SettingsWatcher watcher{SettingsFileOnDisk(), SettingsWatcher::Clock::now()};
+    SettingsWatcher watcher{SettingsFileOnDisk(), Clock::now()};
     // Held by the worker that looks. A flag rather than a mutex: taking it never allocates and never waits.
     std::atomic_flag looking;
+    // When the next look is due, for the workers that did not get the turn.
+    std::atomic<Clock::rep> nextLook{Clock::now().time_since_epoch().count()};
 };
 
 ProcessWatcher& Watcher() {
@@ -44,26 +47,47 @@ private:
 } // namespace
 
 SettingsWatcher::SettingsWatcher(SettingsSource& source, Clock::time_point now)
-    : source_(source), known_(source.stamp()), lastLook_(now) {}
+    : source_(source), known_(source.stamp()), seen_(known_), seenSince_(now),
+      nextLook_(now + kLookInterval) {}
 
-void SettingsWatcher::look(Clock::time_point now) {
-    if (now - lastLook_ < kLookInterval) {
-        return;
+Clock::time_point SettingsWatcher::look(Clock::time_point now) {
+    if (now < nextLook_) {
+        return nextLook_;
     }
-    lastLook_ = now;
     const std::optional<SettingsFileStamp> stamp = source_.stamp();
-    if (!stamp) {
-        if (known_) {
-            emit(Level::info, "Settings file gone, the settings in force are kept");
-        }
+    if (stamp != seen_) {
+        seen_ = stamp;
+        seenSince_ = now;
+    }
+    nextLook_ = now + kLookInterval;
+    if (seen_ == known_) {
+        return nextLook_;
+    }
+    if (now - seenSince_ < kSettleTime) {
+        // Still being written, perhaps: look again once this stamp may have held long enough.
+        nextLook_ = seenSince_ + kSettleTime;
+        return nextLook_;
+    }
+    if (!seen_) {
+        emit(Level::info, "Settings file gone, the settings in force are kept");
         known_.reset();
         unreadableLogged_ = false;
-        return;
+        return nextLook_;
     }
-    if (stamp == known_) {
-        return;
-    }
+    read_settled(now);
+    return nextLook_;
+}
+
+void SettingsWatcher::read_settled(Clock::time_point now) {
     const std::optional<std::string> bytes = source_.read();
+    const std::optional<SettingsFileStamp> after = source_.stamp();
+    if (after != seen_) {
+        // Written while it was read: what was read may be a mix of two versions. The new stamp settles first.
+        seen_ = after;
+        seenSince_ = now;
+        nextLook_ = now + kSettleTime;
+        return;
+    }
     if (!bytes) {
         if (!unreadableLogged_) {
             emit(Level::info, "Settings file changed but cannot be read, the settings in force are kept");
@@ -71,8 +95,7 @@ void SettingsWatcher::look(Clock::time_point now) {
         }
         return;
     }
-    // The stamp from before the read: a write that lands during the read changes it again for the next look.
-    known_ = stamp;
+    known_ = seen_;
     unreadableLogged_ = false;
     emit(Level::info, "Settings file changed, read again");
     ApplySettingsFile(*bytes);
@@ -82,12 +105,15 @@ void StartWatchingSettings() {
     Watcher();
 }
 
-void WatchSettings() {
+Clock::time_point WatchSettings() {
     ProcessWatcher& process = Watcher();
     const LookTurn turn(process.looking);
-    if (turn.taken()) {
-        process.watcher.look(SettingsWatcher::Clock::now());
+    if (!turn.taken()) {
+        return Clock::time_point(Clock::duration(process.nextLook.load(std::memory_order_relaxed)));
     }
+    const Clock::time_point next = process.watcher.look(Clock::now());
+    process.nextLook.store(next.time_since_epoch().count(), std::memory_order_relaxed);
+    return next;
 }
 
 } // namespace EVTSettings

@@ -8,6 +8,8 @@
 namespace EVTSettings {
 
 // What tells one version of the settings file from the next: when it was last written and how long it is.
+// Both, since a save may keep the length, and a file system may keep the time of a write made within its last
+// tick.
 struct SettingsFileStamp {
     std::uint64_t lastWrite = 0;
     std::uint64_t size = 0;
@@ -22,41 +24,56 @@ public:
 
     // No value when the file is gone or cannot be queried. Allocates nothing.
     virtual std::optional<SettingsFileStamp> stamp() = 0;
-    // The whole file; no value when it cannot be opened or read.
+    // The whole file; no value when it cannot be opened or read to its end.
     virtual std::optional<std::string> read() = 0;
 };
 
 // The settings file "Data\SFSE\Plugins\Everthrust.ini" itself.
 SettingsSource& SettingsFileOnDisk();
 
-// Reads the settings file again when it changed, looking at its stamp at most once a second. A file that went
-// away or cannot be read leaves the settings in force, with one line in the log until it reads again.
-// Not safe for two threads at once; the plugin's own watcher is used through WatchSettings.
+// Reads the settings file again when it changed, and applies only whole saves: a changed file is read once
+// its stamp has held for the settle time, and what was read is applied only when the stamp after the read is
+// the one before it. A read that fails, or during which the file changed, is tried again at a later look. A
+// file that went away or cannot be read leaves the settings in force, with one line in the log until it reads
+// again. Not safe for two threads at once; the plugin's own watcher is used through WatchSettings.
 class SettingsWatcher {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr Clock::duration kLookInterval = std::chrono::seconds(1);
+    // How often the stamp is looked at while the file stays as it was.
+    static constexpr Clock::duration kLookInterval = std::chrono::milliseconds(500);
+    // How long a changed stamp must hold before the file is read. An editor writes a file this small in a few
+    // milliseconds, even one that truncates it first and writes it in pieces, so 400 ms outlasts any save, on
+    // a slow or busy disk too. A look interval plus this time is 0.9 s, which leaves a worker that wakes late
+    // room within the second and a half in which an edit is to apply.
+    static constexpr Clock::duration kSettleTime = std::chrono::milliseconds(400);
 
     // Takes the file's stamp at once, so call it before the file is read at load: an edit made while that
-    // read runs shows at the next look.
+    // read runs shows at a later look.
     SettingsWatcher(SettingsSource& source, Clock::time_point now);
 
-    // Does nothing until a look is due at the given time.
-    void look(Clock::time_point now);
+    // Does nothing until a look is due at the given time. Returns when the next look is due.
+    Clock::time_point look(Clock::time_point now);
 
 private:
+    // Reads the file whose stamp held, and applies it when the stamp did not move during the read.
+    void read_settled(Clock::time_point now);
+
     SettingsSource& source_;
+    // The version whose settings are in force: the one read at load or last applied; none when it went away.
     std::optional<SettingsFileStamp> known_;
-    Clock::time_point lastLook_;
+    // What the latest look saw, and when a look first saw it.
+    std::optional<SettingsFileStamp> seen_;
+    Clock::time_point seenSince_;
+    Clock::time_point nextLook_;
     bool unreadableLogged_ = false;
 };
 
 // Starts the plugin's watcher on the settings file; called at load, just before the settings are read.
 void StartWatchingSettings();
 
-// Called by a worker between two passes: lets the plugin's watcher look at the file when due. A second worker
-// arriving while the first looks goes on at once instead of waiting. Allocates nothing unless the file is
-// read.
-void WatchSettings();
+// Called by a worker between two slices of its pause: lets the plugin's watcher look at the file when due,
+// and returns when its next look is due. A second worker arriving while the first looks goes on at once
+// instead of waiting. Allocates nothing unless the file is read.
+SettingsWatcher::Clock::time_point WatchSettings();
 
 } // namespace EVTSettings

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,24 @@ public:
     }
     std::optional<std::string> read() override {
         ++reads;
-        return readable ? std::optional<std::string>(content) : std::nullopt;
+        if (!readable) {
+            return std::nullopt;
+        }
+        if (readSeesOnly) {
+            // A save in progress: the read gets what is written so far, and the save ends as the read does.
+            const std::string part = std::exchange(*readSeesOnly, {});
+            readSeesOnly.reset();
+            current = SettingsFileStamp{current->lastWrite + 1, content.size()};
+            return part;
+        }
+        return content;
     }
 
     std::optional<SettingsFileStamp> current = SettingsFileStamp{100, 10};
     std::string content;
     bool readable = true;
+    // Set for the next read to catch a save of `content` half-way, with these bytes written.
+    std::optional<std::string> readSeesOnly;
     int stamps = 0;
     int reads = 0;
 };
@@ -76,7 +89,7 @@ Lines ReadAgainLines(int threshold) {
             "[I] Float value [Spaceship]fLowValue is 0.5"};
 }
 
-TEST(SettingsWatcher, LooksAtMostOnceASecondAndReadsTheFileOnlyWhenItChanged) {
+TEST(SettingsWatcher, LooksTwiceASecondAndReadsAChangedFileOnlyOnceItsStampHeld) {
     struct Step {
         int at;
         std::optional<SettingsFileStamp> stamp;
@@ -84,10 +97,16 @@ TEST(SettingsWatcher, LooksAtMostOnceASecondAndReadsTheFileOnlyWhenItChanged) {
         int reads;
     };
     const Step steps[] = {
-        {999, SettingsFileStamp{101, 10}, 1, 0}, // not due yet: the stamp taken at the start is all
-        {1000, SettingsFileStamp{101, 10}, 2, 1}, {1999, SettingsFileStamp{101, 10}, 2, 1},
-        {2000, SettingsFileStamp{101, 10}, 3, 1}, // unchanged
-        {3500, SettingsFileStamp{101, 11}, 4, 2}, // written within the same tick of the clock, longer
+        {499, SettingsFileStamp{101, 10}, 1, 0}, // not due yet: the stamp taken at the start is all
+        {500, SettingsFileStamp{101, 10}, 2, 0}, // changed, but perhaps still being written
+        {899, SettingsFileStamp{101, 10}, 2, 0},
+        {900, SettingsFileStamp{101, 10}, 4,
+         1}, // held for the settle time: read, the stamp taken again after
+        {1400, SettingsFileStamp{101, 10}, 5, 1}, // unchanged
+        {1900, SettingsFileStamp{101, 11}, 6, 1}, // written within the same tick of the clock, longer
+        {2300, SettingsFileStamp{102, 20}, 7, 1}, // written again before it held: it settles anew
+        {2699, SettingsFileStamp{102, 20}, 7, 1},
+        {2700, SettingsFileStamp{102, 20}, 9, 2},
     };
     ScriptedSettings file;
     file.content = File(60);
@@ -109,6 +128,37 @@ TEST(SettingsWatcher, LooksAtMostOnceASecondAndReadsTheFileOnlyWhenItChanged) {
     EXPECT_EQ(EVTSettings::spaceshipLowValue, 0.5f);
 }
 
+TEST(SettingsWatcher, TellsWhenItsNextLookIsDue) {
+    ScriptedSettings file;
+    SettingsWatcher watcher(file, At(0));
+    EXPECT_EQ(watcher.look(At(100)), At(500));  // not due
+    EXPECT_EQ(watcher.look(At(520)), At(1020)); // unchanged: the next look an interval later
+    file.current = SettingsFileStamp{101, 10};
+    EXPECT_EQ(watcher.look(At(1030)), At(1430)); // changed: as soon as the stamp may have held
+    EXPECT_EQ(watcher.look(At(1200)), At(1430));
+}
+
+TEST(SettingsWatcher, ASaveCaughtWhileTheFileIsReadIsNotAppliedButReadAgainOnceItHolds) {
+    ScriptedSettings file;
+    file.content = File(70);
+    // The bytes read end in the middle of "fLowValue = 70", after the 7.
+    file.readSeesOnly = file.content.substr(0, file.content.find("= 70") + 3);
+    const CapturedLog log;
+    SettingsWatcher watcher(file, At(0));
+    file.current = SettingsFileStamp{101, 5};
+    watcher.look(At(500));
+    watcher.look(At(900));
+    EXPECT_EQ(file.reads, 1);
+    EXPECT_EQ(log.lines(), Lines{});
+
+    watcher.look(At(1299)); // the stamp the save left has not held yet
+    EXPECT_EQ(file.reads, 1);
+    watcher.look(At(1300));
+    EXPECT_EQ(file.reads, 2);
+    EXPECT_EQ(log.lines(), ReadAgainLines(70));
+    EXPECT_EQ(EVTSettings::boostpackLowValue, 70.0f);
+}
+
 TEST(SettingsWatcher, AGoneOrUnreadableFileKeepsTheSettingsInForceWithOneLineEach) {
     ScriptedSettings file;
     file.content = File(60);
@@ -116,13 +166,16 @@ TEST(SettingsWatcher, AGoneOrUnreadableFileKeepsTheSettingsInForceWithOneLineEac
     SettingsWatcher watcher(file, At(0));
     file.current = SettingsFileStamp{101, 10};
     watcher.look(At(1000));
+    watcher.look(At(1400));
 
+    // Gone long enough to be more than a save's moment between a removal and a rename.
     file.current.reset();
     watcher.look(At(2000));
     watcher.look(At(3000));
     file.current = SettingsFileStamp{102, 12};
     file.readable = false;
     watcher.look(At(4000));
+    watcher.look(At(4400));
     watcher.look(At(5000));
     EXPECT_EQ(file.reads, 3);
     EXPECT_EQ(EVTSettings::boostpackLowValue, 60.0f);
@@ -150,13 +203,16 @@ TEST(SettingsWatcher, LooksAtTheFileOnDiskWithoutAllocatingAndSeesItChange) {
     const CapturedLog log;
 
     SettingsWatcher watcher(EVTSettings::SettingsFileOnDisk(), At(0));
-    const long before = allocations;
+    long before = allocations;
     watcher.look(At(500));
     watcher.look(At(1000));
-    const long during = allocations - before;
+    long during = allocations - before;
     // Longer, since the file system's clock may not have moved since the first write.
     game.write(settings, File(125));
-    watcher.look(At(2000));
+    before = allocations;
+    watcher.look(At(2000)); // sees the change and waits for it to hold
+    during += allocations - before;
+    watcher.look(At(2400));
     std::filesystem::current_path(previous);
 
     EXPECT_EQ(during, 0);
