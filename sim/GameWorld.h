@@ -51,6 +51,8 @@ public:
     void SwitchShip(double seconds);
     void EditSettings(double seconds, const SettingsEdit& edit);
     void PrintStart();
+    // Whether the records have come to exist: the first lookup after --load-after found one.
+    bool DataLoaded();
 
     void PrintSummary();
     // Everything that happened to the boostpack and the current ship so far, for the picture of the run.
