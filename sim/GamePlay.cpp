@@ -15,15 +15,21 @@ bool Crossed(std::uint32_t interval, std::uint64_t previousMs, std::uint64_t now
 
 } // namespace
 
-void Play(GameWorld& world, const GameOptions& options, const Timeline& timeline) {
+void Play(GameWorld& world, const GameOptions& options, const Timeline& timeline,
+          const std::function<void()>& afterDataLoad) {
     const auto start = timeline.start();
     const SettingsEditor editor(world, options, timeline);
+    bool dataLoadSeen = false;
     // No move falls on the end itself, so a plugin has at least one tick to answer the last one.
     for (std::uint64_t tick = 1; tick * options.tickMs < options.durationMs; ++tick) {
         const std::uint64_t nowMs = tick * options.tickMs;
         const std::uint64_t previousMs = nowMs - options.tickMs;
         std::this_thread::sleep_until(start + std::chrono::milliseconds(nowMs));
         const double seconds = static_cast<double>(nowMs) / 1000.0;
+        if (!dataLoadSeen && world.DataLoaded()) {
+            dataLoadSeen = true;
+            afterDataLoad();
+        }
         if (options.ships > 1 && Crossed(options.switchShipEveryMs, previousMs, nowMs)) {
             world.SwitchShip(seconds);
         }

@@ -157,6 +157,11 @@ FuelTrack* GameWorld::TrackOf(const OwnerState& state) {
     return nullptr;
 }
 
+bool GameWorld::DataLoaded() {
+    const std::lock_guard guard(lock_);
+    return loadedReported_;
+}
+
 FuelHistory GameWorld::History() {
     const std::lock_guard guard(lock_);
     return history_;

@@ -52,6 +52,8 @@ public:
     // Notes the thresholds of the settings file as saved at the given time, for the picture of the run.
     void NoteSettingsSaved(double seconds);
     void PrintStart();
+    // Whether the records have come to exist: the first lookup after --load-after found one.
+    bool DataLoaded();
 
     void PrintSummary();
     // Everything that happened to the boostpack and the current ship so far, for the picture of the run.

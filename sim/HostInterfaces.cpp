@@ -13,8 +13,9 @@ Host* activeHost = nullptr;
 
 constexpr const char* hostSender = "SFSE";
 
-// The host's own release, in the packed form; plugins do not read it.
-constexpr std::uint32_t hostVersionWord = 0x00020000;
+// What current host builds report; the menu interface has grown a second version.
+constexpr std::uint32_t firstInterfaceVersion = 1;
+constexpr std::uint32_t currentMenuVersion = 2;
 
 std::string Quoted(const char* text) {
     return text == nullptr ? std::string("null") : "\"" + std::string(text) + "\"";
@@ -36,27 +37,31 @@ Host& Host::Instance() {
     return *activeHost;
 }
 
-Host::Host(const HostOptions& options, REL::Version gameVersion) : options_(options) {
-    const REL::Version reported = options.gameVersion.value_or(gameVersion);
-    loadInterface_.hostVersion = hostVersionWord;
+Host::Host(const HostOptions& options, REL::Version gameVersion)
+    : options_(options), gameVersion_(options.gameVersion.value_or(gameVersion)) {
+    const REL::Version& reported = gameVersion_;
+    loadInterface_.hostVersion = options.hostVersion.Packed();
     loadInterface_.gameVersion = reported.Packed();
     loadInterface_.queryInterface = &Host::QueryInterface;
     loadInterface_.getPluginHandle = &Host::GetPluginHandle;
     loadInterface_.pluginInfoByName = &Host::PluginInfoByName;
 
-    messaging_.interfaceVersion = options.messagingVersion.value_or(options.interfaceVersion);
+    const std::uint32_t common = options.interfaceVersion.value_or(firstInterfaceVersion);
+    messaging_.interfaceVersion = options.messagingVersion.value_or(common);
     messaging_.registerListener = &Host::RegisterListener;
     messaging_.dispatch = &Host::Dispatch;
 
-    trampoline_.interfaceVersion = options.interfaceVersion;
+    trampoline_.interfaceVersion = common;
     trampoline_.allocateFromBranchPool = &Host::AllocateFromBranchPool;
     trampoline_.allocateFromLocalPool = &Host::AllocateFromLocalPool;
 
-    menu_.interfaceVersion = options.interfaceVersion;
+    menu_.interfaceVersion =
+        options.menuVersion.value_or(options.interfaceVersion.value_or(currentMenuVersion));
     menu_.registerCallback = &Host::RegisterMenuCallback;
 
-    console::Line(Format("host: game version %s (0x%08X) in the load interface", reported.text(".").c_str(),
-                         loadInterface_.gameVersion));
+    console::Line(Format("host: version %s (0x%08X), game version %s (0x%08X) in the load interface",
+                         options.hostVersion.text(".").c_str(), loadInterface_.hostVersion,
+                         reported.text(".").c_str(), loadInterface_.gameVersion));
 }
 
 void Host::BeginPluginLoad(PluginHandle handle) {
@@ -78,7 +83,7 @@ void Host::EndPluginLoad() {
     }
 }
 
-void Host::DeliverMessages(const std::vector<std::uint32_t>& types) {
+void Host::DeliverMessages(const std::vector<std::uint32_t>& types, const Timeline& timeline) {
     std::vector<Registration> registrations;
     {
         const std::lock_guard guard(lock_);
@@ -89,7 +94,7 @@ void Host::DeliverMessages(const std::vector<std::uint32_t>& types) {
             if (registration.sender != hostSender) {
                 continue;
             }
-            console::Line(Format("host: message type %u -> plugin handle %u", type, registration.handle));
+            timeline.EventNow(Format("host: message type %u -> plugin handle %u", type, registration.handle));
             Message message{hostSender, type, 0, nullptr};
             registration.listener(&message);
         }

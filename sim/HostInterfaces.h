@@ -3,6 +3,7 @@
 #include "HostPoolBlock.h"
 #include "HostRecords.h"
 #include "Options.h"
+#include "Timeline.h"
 
 #include <mutex>
 #include <string>
@@ -21,14 +22,17 @@ public:
     static Host& Instance();
 
     const LoadInterface* load_interface() const { return &loadInterface_; }
+    // The game version the host reports, and checks the address library for.
+    REL::Version game_version() const { return gameVersion_; }
 
     // The handle that the load interface reports while this plugin's SFSEPlugin_Load runs.
     void BeginPluginLoad(PluginHandle handle);
     // Prints the state of every pool block the plugin was handed during its load.
     void EndPluginLoad();
 
-    // Sends one message of each type, in order, to every listener registered for sender "SFSE".
-    void DeliverMessages(const std::vector<std::uint32_t>& types);
+    // Sends one message of each type, in order, to every listener registered for sender "SFSE", each one an
+    // event of the timeline.
+    void DeliverMessages(const std::vector<std::uint32_t>& types, const Timeline& timeline);
 
 private:
     struct Registration {
@@ -56,6 +60,7 @@ private:
     void* Grant(const char* pool, PluginHandle handle, std::uint64_t size);
 
     HostOptions options_;
+    REL::Version gameVersion_;
     LoadInterface loadInterface_{};
     MessagingInterface messaging_{};
     TrampolineInterface trampoline_{};

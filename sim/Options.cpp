@@ -9,9 +9,12 @@
 namespace EVTSim {
 
 const char* const usageText = R"(StarfieldSim.exe [options]   (run in the game folder)
-host:  --no-messaging --no-trampoline --no-menu --interface-version=N --messaging-version=N
-       --refuse-listener --null-load-interface --pool-null --messages=LIST (default 0, empty: none)
-       --dump-record --game-version=A.B.C.D --timings
+host:  --no-messaging --no-trampoline --no-menu --interface-version=N (all three interfaces)
+       --messaging-version=N --menu-version=N (default 2) --host-version=A.B.C.D (default 0.2.16.0)
+       --refuse-listener --null-load-interface --pool-null
+       --messages=LIST (all sent right after the plugins' load; default 0,1 then 2,3 after the data load;
+                        empty: none)
+       --no-addresslib-check --dump-record --game-version=A.B.C.D --timings
        --fail-thread-start=CODE (every CreateThread of a plugin fails with that error code, e.g. 8)
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
@@ -202,11 +205,19 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         {"--no-messaging", &host.messaging},
         {"--no-trampoline", &host.trampoline},
         {"--no-menu", &host.menu},
+        {"--no-addresslib-check", &host.addressLibraryCheck},
     };
     const std::map<std::string_view, std::function<bool(std::string_view)>> valued = {
         {"--interface-version", Into(host.interfaceVersion, ParseUnsigned)},
         {"--messaging-version", Into(host.messagingVersion, ParseUnsigned)},
-        {"--messages", Into(host.messages, ParseList)},
+        {"--menu-version", Into(host.menuVersion, ParseUnsigned)},
+        {"--host-version", Into(host.hostVersion, ParseVersion)},
+        {"--messages",
+         [&host](std::string_view text) {
+             // One list in place of both: its order is the test's, not the game's.
+             host.dataLoadMessages.clear();
+             return Into(host.loadMessages, ParseList)(text);
+         }},
         {"--game-version", Into(host.gameVersion, ParseVersion)},
         {"--fail-thread-start", Into(host.threadStartError, ParseUnsigned)},
         {"--load-after", Into(game.loadAfter, ParseUnsigned)},

@@ -19,12 +19,21 @@ struct HostOptions {
     bool messaging = true;
     bool trampoline = true;
     bool menu = true;
-    std::uint32_t interfaceVersion = 1;
+    // --interface-version sets all three; --messaging-version and --menu-version override it for theirs.
+    std::optional<std::uint32_t> interfaceVersion;
     std::optional<std::uint32_t> messagingVersion;
+    std::optional<std::uint32_t> menuVersion;
+    // The host's own release, packed into the load interface's first word.
+    REL::Version hostVersion{0, 2, 16, 0};
     bool refuseListener = false;
     bool nullLoadInterface = false;
     bool poolNull = false;
-    std::vector<std::uint32_t> messages{0};
+    // The message types sent right after the plugins' load and after the game's data load, in order.
+    // --messages=LIST sends LIST right after the load and nothing after the data load.
+    std::vector<std::uint32_t> loadMessages{0, 1};
+    std::vector<std::uint32_t> dataLoadMessages{2, 3};
+    // Whether the host opens the address library file itself before it loads a plugin that declares its use.
+    bool addressLibraryCheck = true;
     bool dumpRecord = false;
     // Prints how long each SFSEPlugin_Load call took and, at the end, each worker's CPU time.
     bool timings = false;

@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "MappingWatch.h"
+#include "PrintedMessageBox.h"
 #include "SFSE/TextConversion.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
@@ -38,8 +39,7 @@ std::string ToUtf8(const wchar_t* text) {
 }
 
 int WINAPI PrintedMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
-    console::Line(Format("[message box] owner=%s style=0x%08X", owner == nullptr ? "null" : "window", style));
-    console::Line("[message box] title=" + ToUtf8(caption) + " text=" + ToUtf8(text));
+    PrintMessageBox(owner != nullptr, style, ToUtf8(caption), ToUtf8(text));
     return IDOK;
 }
 

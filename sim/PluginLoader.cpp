@@ -1,6 +1,8 @@
 #include "PluginLoader.h"
 
+#include "AddressLibraryCheck.h"
 #include "Console.h"
+#include "DisabledPlugins.h"
 #include "PluginRecord.h"
 #include "WindowsInclude.h"
 
@@ -50,6 +52,7 @@ template <class Function> Function Export(HMODULE module, const char* name) {
 std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host& host, PluginHooks& hooks,
                                       const HostOptions& options) {
     std::vector<LoadedPlugin> loaded;
+    std::vector<DisabledPlugin> disabled;
     const auto files = PluginFiles(folder);
     if (files.empty()) {
         console::Line("host: no plugins in " + folder.string());
@@ -79,6 +82,12 @@ std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host&
             console::Line("plugin " + file + ": no SFSEPlugin_Load export");
             continue;
         }
+        // The DLL stays loaded, but nothing of it is called.
+        if (options.addressLibraryCheck && DeclaresAddressLibrary(*record) &&
+            !AddressLibraryOpens(host.game_version())) {
+            disabled.push_back(DisableForAddressLibrary(file, *record));
+            continue;
+        }
 
         const PluginHandle handle = nextHandle++;
         console::Line(Format("plugin %s: handle %u, calling SFSEPlugin_Load", file.c_str(), handle));
@@ -93,6 +102,7 @@ std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host&
         host.EndPluginLoad();
         loaded.push_back({file, RecordName(*record)});
     }
+    ShowDisabledPlugins(disabled);
     return loaded;
 }
 

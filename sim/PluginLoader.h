@@ -16,7 +16,9 @@ struct LoadedPlugin {
 };
 
 // Loads every *.dll of the folder in name order, hooks its imports, reads its version record and calls its
-// SFSEPlugin_Load, printing each step. Plugins without the two exports stay loaded but are not started.
+// SFSEPlugin_Load, printing each step. Plugins without the two exports, and those that declare the address
+// library when its file does not open, stay loaded but are not started; the host's boxes for the latter come
+// after the last plugin.
 std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host& host, PluginHooks& hooks,
                                       const HostOptions& options);
 

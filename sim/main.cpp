@@ -1,6 +1,7 @@
 // A stand-in for the game with its script extender: it loads the plugins of Data\SFSE\Plugins as the host
 // does, then plays the game parts a plugin touches and prints what happened.
 
+#include "AddressLibraryCheck.h"
 #include "AddressLibraryWriter.h"
 #include "Console.h"
 #include "CrashExit.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
                    WriteAddressLibrary(pluginFolder, gameVersion, options.platform, game::CurrentOffsets())) {
         console::Line(Format("address library: wrote %s (%zu entries)",
                              (relativeFolder / written->path.filename()).string().c_str(), written->entries));
+        if (!host::PlaceCheckedFileStandIn(gameVersion, options.platform)) {
+            EndProcess(setupFailure);
+        }
     } else {
         console::Line("address library: failed to write into " + pluginFolder.string());
         EndProcess(setupFailure);
@@ -96,8 +100,9 @@ int main(int argc, char** argv) {
 
     timeline->Start();
     world->PrintStart();
-    host.DeliverMessages(options.host.messages);
-    game::Play(*world, options.game, *timeline);
+    host.DeliverMessages(options.host.loadMessages, *timeline);
+    game::Play(*world, options.game, *timeline,
+               [&] { host.DeliverMessages(options.host.dataLoadMessages, *timeline); });
 
     world->PrintSummary();
     PluginHooks::PrintWorkers(options.host.timings);

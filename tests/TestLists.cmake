@@ -48,6 +48,7 @@ set(e2e_tests
     "${everthrust_tests_dir}/e2e/FuelKeeperTest.cpp"
     "${everthrust_tests_dir}/e2e/PluginLoadTest.cpp"
     "${everthrust_tests_dir}/e2e/RealAddressLibraryTest.cpp"
+    "${everthrust_tests_dir}/e2e/RealHostTest.cpp"
     "${everthrust_tests_dir}/e2e/SettingsEditTest.cpp"
     "${everthrust_tests_dir}/e2e/SharedLogTest.cpp"
 )

@@ -29,6 +29,7 @@ using EVTTest::LockedFile;
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
+constexpr char kOutOfDate[] = "[W] interface definition is out of date";
 constexpr char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
 constexpr char kLibraryFile[] = "versionlib-1-14-74-0.bin";
 
@@ -166,7 +167,7 @@ TEST_P(SettingsFault, KeepsDefaultsWithFailureLinesAndLoads) {
     const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
     ExpectEndedWith(run, 0);
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
-    Lines expected{kBanner};
+    Lines expected{kOutOfDate, kBanner};
     expected.insert(expected.end(), c.settingsLines.begin(), c.settingsLines.end());
     expected.push_back("[I] Message listener registered");
     EXPECT_EQ(EVTTest::PluginLoadLines(), expected);
@@ -291,7 +292,10 @@ TEST_P(AddressLibraryFault, EndsThroughTheFatalPathWithItsMessage) {
     const auto lock =
         Place(file, c.shape, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 
-    const auto run = game.run({L"--keep-addresslib", L"--load-after=0", L"--duration-ms=300", L"--quiet"});
+    // Without its own check the host starts the plugin even where that check would refuse it (a folder of the
+    // name, a locked file), so every row shows the plugin's own handling.
+    const auto run = game.run({L"--keep-addresslib", L"--no-addresslib-check", L"--load-after=0",
+                               L"--duration-ms=300", L"--quiet"});
     ExpectEndedWith(run, 1);
     EXPECT_TRUE(std::regex_search(
         run.output, std::regex(R"(\[message box\] title=Everthrust\.dll text=[\w/.]+\(\d+\): )")))

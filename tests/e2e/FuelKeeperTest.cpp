@@ -214,7 +214,9 @@ TEST(FuelKeeper, TwoCopiesOfThePluginShareOneAddressLibrary) {
 TEST(FuelKeeper, AMissingAddressLibraryIsFatalOnTheWorkersFirstLookup) {
     GameFolder game;
     std::filesystem::create_directories(game.plugins());
-    const auto run = game.run({L"--keep-addresslib", L"--duration-ms=300", L"--quiet"});
+    // The host's own check would refuse the plugin before it loads.
+    const auto run =
+        game.run({L"--keep-addresslib", L"--no-addresslib-check", L"--duration-ms=300", L"--quiet"});
     EXPECT_EQ(run.exitCode, 1u) << run.output;
     EXPECT_TRUE(Contains(run.output, "Failed to find address library file: \n")) << run.output;
     EXPECT_TRUE(Contains(run.output, "versionlib-1-14-74-0.bin")) << run.output;

@@ -6,6 +6,7 @@
 #include "main/PluginInfo.h"
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ std::string Banner(std::string_view gameVersion) {
 }
 
 const std::string kBanner = Banner("1.14.74.0");
+// The host glue's warning for the host's menu interface of version 2, logged before the banner.
+constexpr char kOutOfDate[] = "[W] interface definition is out of date";
 
 // A run that loads the plugin and ends: no message is delivered and no game time passes.
 EVTTest::ChildResult LoadOnly(const GameFolder& game, std::vector<std::wstring> options = {}) {
@@ -60,8 +63,9 @@ TEST(PluginLoad, WithoutASettingsFileLogsTheDefaultsAndRegistersTheListener) {
     GameFolder game;
     const auto run = LoadOnly(game);
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
-    EXPECT_EQ(PluginLoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
-                                        "[I] Message listener registered"}));
+    EXPECT_EQ(PluginLoadLines(),
+              (Lines{kOutOfDate, kBanner, "[I] Config read error, all settings set to default",
+                     "[I] Message listener registered"}));
 }
 
 TEST(PluginLoad, AnEmptySettingsFileLogsEveryFailureAndKeepsTheDefaults) {
@@ -69,7 +73,7 @@ TEST(PluginLoad, AnEmptySettingsFileLogsEveryFailureAndKeepsTheDefaults) {
     game.write_settings("");
     LoadOnly(game);
     EXPECT_EQ(PluginLoadLines(),
-              Concat({{kBanner},
+              Concat({{kOutOfDate, kBanner},
                       {"[I] Failed to read [General]iSleepTime ini value", kDefaultSettingsLines[0],
                        "[I] Failed to read [Boostpack]bEnabled ini value", kDefaultSettingsLines[1],
                        "[I] Failed to read [Boostpack]fLowValue ini value", kDefaultSettingsLines[2],
@@ -95,7 +99,7 @@ TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
     LoadOnly(game);
     EXPECT_EQ(
         PluginLoadLines(),
-        (Lines{kBanner, "[I] Int value [General]iSleepTime is 10",
+        (Lines{kOutOfDate, kBanner, "[I] Int value [General]iSleepTime is 10",
                "[I] Bool value [Boostpack]bEnabled is false", "[I] Float value [Boostpack]fLowValue is 25",
                "[I] Bool value [Spaceship]bEnabled is true", "[I] Float value [Spaceship]fLowValue is 0.5",
                "[I] Message listener registered"}));
@@ -103,11 +107,15 @@ TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
 
 TEST(PluginLoad, TheBannerShowsTheHostsVersionWhileTheLibraryFollowsTheExecutable) {
     GameFolder game;
+    // The host checks for the file of the version it reports; the plugin must not read this one.
+    std::filesystem::create_directories(game.plugins());
+    std::ofstream(game.plugins() / "versionlib-1-7-23-0.bin", std::ios::binary);
     const auto run = game.run({L"--game-version=1.7.23.0", L"--no-drain", L"--boost=10/100",
                                L"--load-after=0", L"--duration-ms=300", L"--quiet"});
     const Lines lines = PluginLoadLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], Banner("1.7.23.0"));
+    ASSERT_GE(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[0], kOutOfDate);
+    EXPECT_EQ(lines[1], Banner("1.7.23.0"));
     // The address library is chosen by the executable's own version resource, 1.14.74.0.
     EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
 }
@@ -116,8 +124,9 @@ TEST(PluginLoad, WithoutMessagingTheListenerIsNotRegistered) {
     GameFolder game;
     const auto run = LoadOnly(game, {L"--no-messaging"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> false")) << run.output;
-    EXPECT_EQ(PluginLoadLines(), (Lines{kBanner, "[I] Config read error, all settings set to default",
-                                        "[I] Message listener not registered"}));
+    EXPECT_EQ(PluginLoadLines(),
+              (Lines{kOutOfDate, kBanner, "[I] Config read error, all settings set to default",
+                     "[I] Message listener not registered"}));
 }
 
 TEST(PluginLoad, ARefusedListenerIsAnErrorAndTheLoadAnswersFalse) {
@@ -132,7 +141,8 @@ TEST(PluginLoad, ARefusedListenerIsAnErrorAndTheLoadAnswersFalse) {
 
 TEST(PluginLoad, ANewerInterfaceIsWarnedAboutAndStillUsed) {
     GameFolder game;
-    const auto run = LoadOnly(game, {L"--messaging-version=2"});
+    // The menu interface at the version this release knows, so that only messaging is newer.
+    const auto run = LoadOnly(game, {L"--messaging-version=2", L"--menu-version=1"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
     const Lines lines = PluginLogMessages();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "[W] interface definition is out of date"), 1)

@@ -43,7 +43,8 @@ std::string ReadPluginLog();
 // The log without its time and thread columns: "[I] message" lines, separated by "\n".
 std::vector<std::string> PluginLogMessages();
 
-// The lines the plugin core writes while loading, in order: its banner up to the message listener's line.
+// The lines the plugin writes while loading, in order: from the log's first line (the host glue's warnings,
+// then the banner) up to the message listener's line.
 std::vector<std::string> PluginLoadLines();
 
 } // namespace EVTTest

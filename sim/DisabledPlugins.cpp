@@ -1,0 +1,52 @@
+#include "DisabledPlugins.h"
+
+#include "Console.h"
+#include "PluginRecord.h"
+#include "PrintedMessageBox.h"
+#include "REL/Version.h"
+
+#include <algorithm>
+
+namespace EVTSim::host {
+
+namespace {
+
+constexpr const char* hostTitle = "Starfield Script Extender";
+constexpr const char* addressLibraryReason = "disabled, address library needs to be updated";
+
+// Box styles: a yes/no question with a warning sign, and a plain warning.
+constexpr unsigned promptStyle = 0x00000034;
+constexpr unsigned listStyle = 0x00000030;
+
+} // namespace
+
+DisabledPlugin DisableForAddressLibrary(const std::string& file, const PluginVersionRecord& record) {
+    DisabledPlugin disabled;
+    console::Line(Format("plugin %s (%08X %s %08X) %s", file.c_str(), record.formatVersion,
+                         RecordName(record).c_str(), record.packedVersion, addressLibraryReason));
+    disabled.boxLine =
+        file + " v" + REL::Version::FromPacked(record.packedVersion).text(".") + ": " + addressLibraryReason;
+    disabled.needsAddressLibrary = true;
+    return disabled;
+}
+
+void ShowDisabledPlugins(const std::vector<DisabledPlugin>& disabled) {
+    if (disabled.empty()) {
+        return;
+    }
+    if (std::any_of(disabled.begin(), disabled.end(),
+                    [](const DisabledPlugin& plugin) { return plugin.needsAddressLibrary; })) {
+        PrintMessageBox(false, promptStyle, hostTitle,
+                        "DLL plugins you have installed require a new version of the Address Library. Either "
+                        "this is a new install, or Starfield was just updated. Visit the Address Library "
+                        "webpage for updates?");
+    }
+    std::string text = "Mods you have installed have failed to load correctly. Check for updates to the mods "
+                       "listed below.\n";
+    for (const DisabledPlugin& plugin : disabled) {
+        text += "\n" + plugin.boxLine;
+    }
+    PrintMessageBox(false, listStyle, hostTitle, text);
+}
+
+} // namespace EVTSim::host
