@@ -94,8 +94,13 @@ TEST_P(RealFile, TheDllFindsThePlayerAndTopsUpBothFuels) {
     std::filesystem::copy_file(real, game.plugins() / name);
     EVTTest::StampExecutableVersion(game.path() / "StarfieldSim.exe", header->version);
     const std::string version = header->version.text(".");
-    const auto run = game.run(SteadyGame({parts->platform == 1 ? L"--platform=gamepass" : L"--platform=steam",
-                                          L"--game-version=" + Wide(version)}));
+    std::vector<std::wstring> arguments{L"--platform=steam", L"--game-version=" + Wide(version)};
+    if (parts->platform == 1) {
+        // The script extender's own loader refuses the Game Pass edition and looks only for the Steam name;
+        // where plugins run on Game Pass, nothing but the plugin reads the -1 file.
+        arguments = {L"--platform=gamepass", L"--no-addresslib-check", arguments[1]};
+    }
+    const auto run = game.run(SteadyGame(std::move(arguments)));
 
     ExpectBothFuelsToppedUp(run);
     for (const char* place :

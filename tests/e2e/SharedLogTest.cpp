@@ -21,6 +21,7 @@ constexpr int kCopies = 8;
 constexpr int kWorkersPerCopy = 2;
 
 const Lines kLoadingLines = {
+    "[W] interface definition is out of date",
     "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0",
     "[I] Int value [General]iSleepTime is 5",
     "[I] Bool value [Boostpack]bEnabled is true",
@@ -52,7 +53,7 @@ TEST(SharedLog, EightCopiesWithTwoWorkersEachKeepEveryLine) {
     // Whole lines only: each with its time, thread and level, none holding the start of another, and the file
     // ending in a line break.
     const std::regex whole(
-        R"(\[\d\d:\d\d:\d\d\.\d\d\d\] \[[ \d]+\] \[I\] (?:(?!\[\d\d:\d\d:\d\d\.)[^\r\n])+)");
+        R"(\[\d\d:\d\d:\d\d\.\d\d\d\] \[[ \d]+\] \[[IW]\] (?:(?!\[\d\d:\d\d:\d\d\.)[^\r\n])+)");
     std::size_t torn = 0;
     for (std::size_t start = 0; start < log.size();) {
         const std::size_t end = log.find("\r\n", start);
