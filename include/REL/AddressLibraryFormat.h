@@ -3,6 +3,7 @@
 #include "REL/ByteSource.h"
 #include "REL/Version.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,6 +15,9 @@ namespace REL::database {
 
 // The only packed layout this plugin decodes; also reported as the "Compiled IDDatabase version".
 inline constexpr std::uint32_t kSupportedFormat = 2;
+
+// The operand bytes of each of the eight operand codes of a packed entry's type byte.
+inline constexpr std::array<std::uint8_t, 8> kOperandWidths{8, 0, 1, 1, 2, 2, 2, 4};
 
 // One decoded record. Plugins share tables of these through a named mapping, so the layout is fixed.
 struct entry_t {
@@ -66,7 +70,7 @@ private:
     decode_failure failure_;
 };
 
-// A format number other than supported_format.
+// A format number other than kSupportedFormat.
 class unsupported_format : public decode_error {
 public:
     explicit unsupported_format(std::uint32_t format);

@@ -11,8 +11,6 @@ namespace REL::database {
 
 namespace {
 
-constexpr std::array<unsigned, 8> kOperandWidth = {8, 0, 1, 1, 2, 2, 2, 4};
-
 // Codes in order of growing operand width: the first one that fits is the shortest.
 constexpr std::array<std::uint8_t, 8> kCodesByWidth = {1, 2, 3, 4, 5, 6, 7, 0};
 
@@ -67,7 +65,7 @@ std::optional<std::uint64_t> operand_for(std::uint8_t code, std::uint64_t base, 
         operand = results.root & results.mask;
         break;
     }
-    return fits(operand, kOperandWidth[code]) ? std::optional<std::uint64_t>(operand) : std::nullopt;
+    return fits(operand, kOperandWidths[code]) ? std::optional<std::uint64_t>(operand) : std::nullopt;
 }
 
 struct Coded {
@@ -103,7 +101,7 @@ void Encoder::add(std::uint64_t id, std::uint64_t offset) {
     Coded offset_coded = plain;
     if (const auto results = results_giving(offset, header_.pointer_size)) {
         const Coded scaled_coded = *shortest_code(previous_offset_ / header_.pointer_size, *results);
-        if (kOperandWidth[scaled_coded.code] < kOperandWidth[plain.code]) {
+        if (kOperandWidths[scaled_coded.code] < kOperandWidths[plain.code]) {
             scaled = true;
             offset_coded = scaled_coded;
         }
@@ -133,8 +131,8 @@ void Encoder::add_coded(std::uint8_t id_code, std::uint8_t offset_code, bool sca
     }
 
     entries_.push_back(static_cast<std::uint8_t>(id_code | (offset_code << 4) | (scaled ? 0x80 : 0)));
-    append_unsigned(entries_, *id_operand, kOperandWidth[id_code]);
-    append_unsigned(entries_, *offset_operand, kOperandWidth[offset_code]);
+    append_unsigned(entries_, *id_operand, kOperandWidths[id_code]);
+    append_unsigned(entries_, *offset_operand, kOperandWidths[offset_code]);
     ++entry_count_;
     previous_id_ = id;
     previous_offset_ = offset;

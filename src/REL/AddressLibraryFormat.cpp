@@ -97,7 +97,6 @@ constexpr std::array<ValueCode, 8> kValueCodes{{
     {0xFFFF, 0, 0, 0},                      // absolute, 2 bytes
     {0xFFFF'FFFF, 0, 0, 0},                 // absolute, 4 bytes
 }};
-constexpr std::array<std::uint8_t, 8> kOperandWidths{8, 0, 1, 1, 2, 2, 2, 4};
 
 // The value an operand code gives; needs 8 readable bytes at `operand`, whatever the code's own width.
 inline std::uint64_t decode_in_memory(const std::uint8_t* operand, const ValueCode& code,
