@@ -48,8 +48,8 @@ static_assert(sizeof(header_t::name) == 20);
 
 // Every packed entry takes at least its type byte, so a header announcing more entries than there are bytes
 // after it describes a short file, however its entries are coded. Checked before the count sizes anything.
-constexpr bool entries_can_fit(const header_t& header, std::uint64_t bytes_after_header) noexcept {
-    return header.address_count <= bytes_after_header;
+constexpr bool entries_can_fit(const header_t& header, std::uint64_t bytesAfterHeader) noexcept {
+    return header.address_count <= bytesAfterHeader;
 }
 
 // The kinds of content error; whoever reports them to players handles each one.
@@ -83,7 +83,7 @@ private:
 // A type byte with bit 3 set.
 class unhandled_type : public decode_error {
 public:
-    unhandled_type(std::uint8_t type_byte, std::size_t entry_index);
+    unhandled_type(std::uint8_t typeByte, std::size_t entryIndex);
     std::uint8_t type_byte() const noexcept { return type_byte_; }
     std::size_t entry_index() const noexcept { return entry_index_; }
 
@@ -95,7 +95,7 @@ private:
 // A scaled entry in a file whose pointer size is 0: its offset base would need a division by zero.
 class zero_pointer_size : public decode_error {
 public:
-    explicit zero_pointer_size(std::size_t entry_index);
+    explicit zero_pointer_size(std::size_t entryIndex);
     std::size_t entry_index() const noexcept { return entry_index_; }
 
 private:

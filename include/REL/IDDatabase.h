@@ -29,8 +29,9 @@ public:
     // std::filesystem::filesystem_error.
     void load();
 
-    // Detects the platform (kept in the object, see platform()), builds the file's path from the current folder
-    // and the running game's version and makes sure something is found there. Never returns an unchecked path.
+    // Detects the platform (kept in the object, see platform()), builds the file's path from the current
+    // folder and the running game's version and makes sure something is found there. Never returns an
+    // unchecked path.
     [[nodiscard]] std::wstring addresslib_filename();
 
     // Opens the file, checks its header against the expected version and takes the table from the shared

@@ -224,7 +224,9 @@ TEST(AddressLibraryLoadDeathTest, DamagedFilesAreFatalWithTheirOwnMessages) {
 
     for (const Case& c : cases) {
         const auto file = folder.write(c.file, c.bytes);
-        EXPECT_FATAL(IDDatabase().load_file(file.wstring(), c.expected, REL::detail::kUnknownPlatform), c.message) << c.file;
+        EXPECT_FATAL(IDDatabase().load_file(file.wstring(), c.expected, REL::detail::kUnknownPlatform),
+                     c.message)
+            << c.file;
     }
 }
 
@@ -278,7 +280,8 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
     const UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, WideMapping(taken).c_str()));
     ASSERT_TRUE(event);
     const auto takenFile = folder.write("taken.bin", LibraryFile(taken, {{1, 0x10}}));
-    EXPECT_FATAL(IDDatabase().load_file(takenFile.wstring(), taken, REL::detail::kUnknownPlatform), "failed to create shared mapping");
+    EXPECT_FATAL(IDDatabase().load_file(takenFile.wstring(), taken, REL::detail::kUnknownPlatform),
+                 "failed to create shared mapping");
 
     // A mapping of that name too small for the table: it opens but maps neither the first time nor the
     // second.
@@ -287,7 +290,8 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
         CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, WideMapping(small).c_str()));
     ASSERT_TRUE(tiny);
     const auto smallFile = folder.write("small.bin", HeaderWithUndecodableEntries(small, 1000));
-    EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small, REL::detail::kUnknownPlatform), "failed to create shared mapping");
+    EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small, REL::detail::kUnknownPlatform),
+                 "failed to create shared mapping");
 
     // The lock's name is taken in the same way.
     const Version locked(90, 14, 0, 0);

@@ -90,8 +90,9 @@ TEST(AddressLibraryRealFileDeathTest, Format5IsRefusedWithItsNumber) {
     if (!std::filesystem::is_regular_file(file)) {
         GTEST_SKIP() << "no real address library file " << file;
     }
-    EXPECT_FATAL(REL::IDDatabase().load_file(file.wstring(), Version(1, 15, 222, 0), REL::detail::kUnknownPlatform),
-                 UnsupportedFormatMessage(5));
+    EXPECT_FATAL(
+        REL::IDDatabase().load_file(file.wstring(), Version(1, 15, 222, 0), REL::detail::kUnknownPlatform),
+        UnsupportedFormatMessage(5));
 }
 
 } // namespace

@@ -16,12 +16,12 @@ public:
     };
 
     // Creates or opens the mutex; empty, with last_error() telling why, on failure.
-    static NamedMutex open_or_create(const std::wstring& name);
+    [[nodiscard]] static NamedMutex open_or_create(const std::wstring& name);
 
     explicit operator bool() const noexcept { return static_cast<bool>(mutex_); }
 
     // Waits for the mutex; no value, with last_error() telling why, when the wait fails.
-    std::optional<Taken> take() noexcept;
+    [[nodiscard]] std::optional<Taken> take() noexcept;
     void give_back() noexcept;
 
 private:
