@@ -42,8 +42,9 @@ function(everthrust_check_includes names)
         foreach(line IN LISTS lines)
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")
             if(NOT included IN_LIST names)
-                message(FATAL_ERROR "${file} includes \"${included}\", which its layer does not see: a header of "
-                                    "a layer above, or one of another layer's private headers")
+                message(FATAL_ERROR "${file} includes \"${included}\", which it may not see: a header of a layer "
+                                    "above, a private header of another layer or, from a public header, a "
+                                    "private one; or a header that no list of cmake/Layers.cmake names")
             endif()
         endforeach()
     endforeach()
