@@ -138,9 +138,9 @@ everthrust_layer(everthrust_windows
         src/SFSE/Windows/NamedMapping.cpp
         src/SFSE/Windows/NamedMutex.cpp
         src/SFSE/Windows/Process.cpp
-        src/SFSE/Windows/SystemVirtualMemory.cpp
         src/SFSE/Windows/TextEncoding.cpp
         src/SFSE/Windows/UniqueResource.cpp
+        src/SFSE/Windows/VirtualMemory.cpp
     PUBLIC_HEADERS
         include/SFSE/Windows/Files.h
         include/SFSE/Windows/Modules.h
@@ -211,7 +211,6 @@ everthrust_layer(everthrust_host
         include/SFSE/Interfaces.h
         include/SFSE/Trampoline.h
     PRIVATE_HEADERS
-        src/SFSE/InterfaceStore.h
         src/SFSE/NearAllocation.h
     LINKS everthrust_rel
 )
