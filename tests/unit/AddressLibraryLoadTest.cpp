@@ -18,7 +18,8 @@
 #include <vector>
 
 // Each test here uses a game version of its own (90.N.0.0), so its mapping is its own even while other test
-// processes run. A database whose platform was never detected names its mapping with the code -1.
+// processes run. Loading is given the platform code -1, that of no known platform, unless a test says
+// otherwise.
 namespace {
 
 using namespace EVTTest::address_library_load;
@@ -62,6 +63,19 @@ TEST(AddressLibraryLoad, DecodesAndSortsTheFileIntoTheNamedMapping) {
 
     // The mapping holds the records and nothing else.
     EXPECT_EQ(MappingBytes(Mapping(version), 5 * 16), TableBytes(table));
+}
+
+TEST(AddressLibraryLoad, NamesTheMappingForThePlatformItIsGivenWithNoDetectionBefore) {
+    const Version version(90, 17, 0, 0);
+    const TestFolder folder;
+    const auto file = folder.write("lib.bin", LibraryFile(version, {{2, 0x20}, {1, 0x10}}));
+
+    IDDatabase database;
+    database.load_file(file.wstring(), version, 1);
+
+    EXPECT_EQ(MappingBytes(REL::detail::MappingName(version, 1), 2 * 16), TableBytes(database.table()));
+    const UniqueHandle unknown(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMapping(version).c_str()));
+    EXPECT_FALSE(unknown);
 }
 
 TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
