@@ -1,36 +1,129 @@
-# One library per layer, each with its files listed and linking only the layers below it:
+# One library per layer, each with its sources and headers listed and linking only the layers below it:
 #   pure logic -> Windows layer -> log and fatal path -> REL -> host glue and trampoline -> plugin core.
-# A layer's own headers that other layers must not see stay beside its sources; tests reach them only through
-# the layer's `<layer>_internals` target.
+#
+# The compiler holds the layers. No folder of the checkout is an include folder: at configure time each layer
+# gets folders of its own under <build>/layers/<layer>/, holding copies of exactly the headers listed here:
+#   - public/: its PUBLIC_HEADERS, which it and every layer above it see. A header under include/ keeps its
+#     path below include/ ("REL/Version.h"); one in src/ is included by its file name, as beside its sources.
+#   - private/: its PRIVATE_HEADERS, which only its own sources see, and tests through `<layer>_internals`.
+# Copies, not links: Windows makes symbolic links only in developer mode. A header is edited where it lies;
+# the edit renews the copy at the next build, which configures again.
+#
+# Two checks at configure time keep the lists whole: every header under include/ and src/ is in exactly one
+# list, and each quoted include of a layer's files names a header the layer sees (a quoted include is looked
+# for beside the including file first, which no include folder can stop).
+
+set(EVERTHRUST_LAYERS_DIR "${CMAKE_BINARY_DIR}/layers")
+set_property(GLOBAL PROPERTY everthrust_listed_headers "")
+
+# Copies the headers into the folder, each under the name it is included by; `names` receives those names.
+function(everthrust_copy_headers folder names)
+    set(included "")
+    foreach(header IN LISTS ARGN)
+        if(header MATCHES "^include/(.+)$")
+            set(name "${CMAKE_MATCH_1}")
+        else()
+            get_filename_component(name "${header}" NAME)
+        endif()
+        if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${header}")
+            message(FATAL_ERROR "cmake/Layers.cmake lists ${header}, which does not exist")
+        endif()
+        configure_file("${PROJECT_SOURCE_DIR}/${header}" "${folder}/${name}" COPYONLY)
+        list(APPEND included "${name}")
+        set_property(GLOBAL APPEND PROPERTY everthrust_listed_headers "${header}")
+    endforeach()
+    set(${names} "${included}" PARENT_SCOPE)
+endfunction()
+
+# Fails when one of the files includes, in quotes, a header that is not among the names.
+function(everthrust_check_includes names)
+    foreach(file IN LISTS ARGN)
+        file(STRINGS "${PROJECT_SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")
+            if(NOT included IN_LIST names)
+                message(FATAL_ERROR "${file} includes \"${included}\", which it may not see: a header of a layer "
+                                    "above, a private header of another layer or, from a public header, a "
+                                    "private one; or a header that no list of cmake/Layers.cmake names")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
 
 function(everthrust_layer name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRIVATE_FOLDER" "SOURCES;LINKS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;PUBLIC_HEADERS;PRIVATE_HEADERS;LINKS;GENERATED")
+    set(public "${EVERTHRUST_LAYERS_DIR}/${name}/public")
+    set(private "${EVERTHRUST_LAYERS_DIR}/${name}/private")
+    everthrust_copy_headers("${public}" public_names ${arg_PUBLIC_HEADERS})
+    everthrust_copy_headers("${private}" private_names ${arg_PRIVATE_HEADERS})
+    # A header taken off a list, or moved to the other one, must not stay visible through an old copy. The
+    # others stay untouched, so that configuring again rebuilds nothing that did not change.
+    file(GLOB_RECURSE copies RELATIVE "${EVERTHRUST_LAYERS_DIR}/${name}" "${EVERTHRUST_LAYERS_DIR}/${name}/*")
+    foreach(copy IN LISTS copies)
+        if(copy MATCHES "^public/(.+)$" AND CMAKE_MATCH_1 IN_LIST public_names)
+            continue()
+        elseif(copy MATCHES "^private/(.+)$" AND CMAKE_MATCH_1 IN_LIST private_names)
+            continue()
+        endif()
+        file(REMOVE "${EVERTHRUST_LAYERS_DIR}/${name}/${copy}")
+    endforeach()
+
+    # What the layer's own files see: its headers, those generated for it, and the public ones below it.
+    set(seen ${public_names} ${arg_GENERATED})
+    foreach(link IN LISTS arg_LINKS)
+        get_property(below GLOBAL PROPERTY everthrust_seen_${link})
+        list(APPEND seen ${below})
+    endforeach()
+    set_property(GLOBAL PROPERTY everthrust_seen_${name} ${seen})
+    everthrust_check_includes("${seen}" ${arg_PUBLIC_HEADERS})
+    everthrust_check_includes("${seen};${private_names}" ${arg_SOURCES} ${arg_PRIVATE_HEADERS})
+
+    list(TRANSFORM arg_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
     add_library(${name} STATIC ${arg_SOURCES})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/include")
+    target_include_directories(${name} PUBLIC "${public}" PRIVATE "${private}")
     target_link_libraries(${name} PUBLIC ${arg_LINKS} PRIVATE everthrust_warnings)
     add_library(${name}_internals INTERFACE)
     target_link_libraries(${name}_internals INTERFACE ${name})
-    if(arg_PRIVATE_FOLDER)
-        target_include_directories(${name}_internals INTERFACE "${PROJECT_SOURCE_DIR}/${arg_PRIVATE_FOLDER}")
-    endif()
+    target_include_directories(${name}_internals INTERFACE "${private}")
 endfunction()
 
 # Without Windows and without spdlog, so it also builds natively for sanitizers, fuzzers and benchmarks.
-everthrust_layer(everthrust_pure PRIVATE_FOLDER src/main SOURCES
-    src/REL/AddressLibraryEncoder.cpp
-    src/REL/AddressLibraryFileName.cpp
-    src/REL/AddressLibraryFormat.cpp
-    src/REL/AddressLibraryNames.cpp
-    src/REL/BufferedByteSource.cpp
-    src/REL/ByteSource.cpp
-    src/REL/IdentifierSearch.cpp
-    src/REL/ModuleSections.cpp
-    src/REL/ProductVersionText.cpp
-    src/REL/Version.cpp
-    src/SFSE/ShownFileName.cpp
-    src/main/IniReader.cpp
-    src/main/SettingsReader.cpp
-    src/main/ValueConversion.cpp
+everthrust_layer(everthrust_pure
+    SOURCES
+        src/REL/AddressLibraryEncoder.cpp
+        src/REL/AddressLibraryFileName.cpp
+        src/REL/AddressLibraryFormat.cpp
+        src/REL/BufferedByteSource.cpp
+        src/REL/ByteSource.cpp
+        src/REL/IdentifierSearch.cpp
+        src/REL/ModuleSections.cpp
+        src/REL/ProductVersionText.cpp
+        src/REL/Version.cpp
+        src/SFSE/ShownFileName.cpp
+        src/main/IniReader.cpp
+        src/main/SettingsReader.cpp
+        src/main/ValueConversion.cpp
+    PUBLIC_HEADERS
+        include/REL/AddressLibraryEncoder.h
+        include/REL/AddressLibraryFileName.h
+        include/REL/AddressLibraryFormat.h
+        include/REL/AsciiText.h
+        include/REL/BufferedByteSource.h
+        include/REL/ByteSource.h
+        include/REL/IdentifierSearch.h
+        include/REL/ModuleSections.h
+        include/REL/ProductVersionText.h
+        include/REL/Version.h
+        include/SFSE/ShownFileName.h
+        include/SFSE/SourceLocation.h
+        # The plugin core's pure pieces: the settings reader (which the simulated game reads its thresholds
+        # with), the refill rule, and the identifiers the worker uses (which versionlib checks a file for).
+        src/main/GameIdentifiers.h
+        src/main/IniReader.h
+        src/main/Refill.h
+        src/main/SettingsReader.h
+    PRIVATE_HEADERS
+        src/main/ValueConversion.h
 )
 
 if(NOT WIN32)
@@ -38,62 +131,132 @@ if(NOT WIN32)
 endif()
 
 # The only library whose sources include WindowsInclude.h; everything above it reaches Windows through it.
-everthrust_layer(everthrust_windows PRIVATE_FOLDER src/SFSE/Windows SOURCES
-    src/SFSE/Windows/ErrorText.cpp
-    src/SFSE/Windows/Files.cpp
-    src/SFSE/Windows/Modules.cpp
-    src/SFSE/Windows/Process.cpp
-    src/SFSE/Windows/NamedMapping.cpp
-    src/SFSE/Windows/NamedMutex.cpp
-    src/SFSE/Windows/SystemVirtualMemory.cpp
-    src/SFSE/Windows/TextConversion.cpp
-    src/SFSE/Windows/UniqueResource.cpp
+everthrust_layer(everthrust_windows
+    SOURCES
+        src/SFSE/Windows/ErrorText.cpp
+        src/SFSE/Windows/Files.cpp
+        src/SFSE/Windows/Modules.cpp
+        src/SFSE/Windows/NamedMapping.cpp
+        src/SFSE/Windows/NamedMutex.cpp
+        src/SFSE/Windows/Process.cpp
+        src/SFSE/Windows/TextEncoding.cpp
+        src/SFSE/Windows/UniqueResource.cpp
+        src/SFSE/Windows/VirtualMemory.cpp
+    PUBLIC_HEADERS
+        include/SFSE/Windows/ErrorText.h
+        include/SFSE/Windows/Files.h
+        include/SFSE/Windows/Modules.h
+        include/SFSE/Windows/NamedMapping.h
+        include/SFSE/Windows/NamedMutex.h
+        include/SFSE/Windows/Process.h
+        include/SFSE/Windows/TextEncoding.h
+        include/SFSE/Windows/UniqueResource.h
+        include/SFSE/Windows/VirtualMemory.h
+    PRIVATE_HEADERS
+        src/SFSE/Windows/WindowsInclude.h
     LINKS shell32 ole32 user32 version
 )
 target_compile_definitions(everthrust_windows PRIVATE UNICODE _UNICODE)
-# sim/ and the tests drive Windows directly, in the same way.
+
+# For programs beside the plugin that call Windows themselves (the simulated game, the test kit, the load
+# benchmark): the project's one way into <windows.h>, with the same definitions. No layer links it.
+add_library(everthrust_windows_include INTERFACE)
+configure_file(src/SFSE/Windows/WindowsInclude.h "${EVERTHRUST_LAYERS_DIR}/windows_include/WindowsInclude.h" COPYONLY)
+target_include_directories(everthrust_windows_include INTERFACE "${EVERTHRUST_LAYERS_DIR}/windows_include")
+target_compile_definitions(everthrust_windows_include INTERFACE UNICODE _UNICODE)
 target_compile_definitions(everthrust_windows_internals INTERFACE UNICODE _UNICODE)
 
-everthrust_layer(everthrust_log PRIVATE_FOLDER src/SFSE SOURCES
-    src/SFSE/Fatal.cpp
-    src/SFSE/Logger.cpp
-    src/SFSE/SharedFileSink.cpp
-    src/SFSE/OwnVersionRecord.cpp
+everthrust_layer(everthrust_log
+    SOURCES
+        src/SFSE/Fatal.cpp
+        src/SFSE/Logger.cpp
+        src/SFSE/OwnVersionRecord.cpp
+        src/SFSE/SharedFileSink.cpp
+        src/SFSE/TextConversion.cpp
+    PUBLIC_HEADERS
+        include/SFSE/Fatal.h
+        include/SFSE/Logger.h
+        include/SFSE/PluginVersionData.h
+        include/SFSE/TextConversion.h
+    PRIVATE_HEADERS
+        src/SFSE/DebuggerSink.h
+        src/SFSE/SharedFileSink.h
     LINKS everthrust_pure everthrust_windows everthrust_third_party
 )
 
-everthrust_layer(everthrust_rel PRIVATE_FOLDER src/REL SOURCES
-    src/REL/AddressLibraryLocation.cpp
-    src/REL/AddressLibraryStream.cpp
-    src/REL/ExecutablePath.cpp
-    src/REL/FileVersion.cpp
-    src/REL/ID.cpp
-    src/REL/IDDatabase.cpp
-    src/REL/IDDatabaseLoadFile.cpp
-    src/REL/Module.cpp
-    src/REL/SharedTableLock.cpp
+everthrust_layer(everthrust_rel
+    SOURCES
+        src/REL/AddressLibraryLocation.cpp
+        src/REL/AddressLibraryStream.cpp
+        src/REL/ID.cpp
+        src/REL/IDDatabase.cpp
+        src/REL/IDDatabaseLoadFile.cpp
+        src/REL/Module.cpp
+        src/REL/SharedTableLock.cpp
+    PUBLIC_HEADERS
+        include/REL/AddressLibraryStream.h
+        include/REL/ID.h
+        include/REL/IDDatabase.h
+        include/REL/Module.h
+    PRIVATE_HEADERS
+        src/REL/AddressLibraryLocation.h
+        src/REL/SharedTableLock.h
     LINKS everthrust_log
 )
 
-everthrust_layer(everthrust_host PRIVATE_FOLDER src/SFSE SOURCES
-    src/SFSE/API.cpp
-    src/SFSE/Interfaces.cpp
-    src/SFSE/NearAllocation.cpp
-    src/SFSE/ReserveTrampoline.cpp
-    src/SFSE/Trampoline.cpp
+everthrust_layer(everthrust_host
+    SOURCES
+        src/SFSE/API.cpp
+        src/SFSE/Interfaces.cpp
+        src/SFSE/NearAllocation.cpp
+        src/SFSE/Trampoline.cpp
+    PUBLIC_HEADERS
+        include/SFSE/API.h
+        include/SFSE/Interfaces.h
+        include/SFSE/Trampoline.h
+    PRIVATE_HEADERS
+        src/SFSE/NearAllocation.h
     LINKS everthrust_rel
 )
 
-# The plugin's core, as both the shipped DLL and the tests link it.
-everthrust_layer(everthrust_plugin PRIVATE_FOLDER src/main SOURCES
-    src/main/FuelKeeper.cpp
-    src/main/GameOperations.cpp
-    src/main/MessageListener.cpp
-    src/main/Settings.cpp
-    src/main/SettingsFile.cpp
-    src/main/SettingsFileOnDisk.cpp
-    src/main/SettingsWatcher.cpp
+# The plugin's core, as both the shipped DLL and the tests link it. The load sequence (main.cpp) is the
+# DLL's, and sees the core through its public headers.
+everthrust_layer(everthrust_plugin
+    SOURCES
+        src/main/FuelKeeper.cpp
+        src/main/GameOperations.cpp
+        src/main/MessageListener.cpp
+        src/main/Settings.cpp
+        src/main/SettingsFile.cpp
+        src/main/SettingsFileOnDisk.cpp
+        src/main/SettingsWatcher.cpp
+    PUBLIC_HEADERS
+        src/main/MessageListener.h
+        src/main/Settings.h
+        src/main/SettingsWatcher.h
+    PRIVATE_HEADERS
+        src/main/FuelKeeper.h
+        src/main/GameOperations.h
+        src/main/SettingsFile.h
     LINKS everthrust_host
+    GENERATED main/PluginInfo.h
 )
-target_include_directories(everthrust_plugin PRIVATE "${CMAKE_BINARY_DIR}/generated")
-target_include_directories(everthrust_plugin_internals INTERFACE "${CMAKE_BINARY_DIR}/generated")
+target_include_directories(everthrust_plugin PUBLIC "${CMAKE_BINARY_DIR}/generated")
+
+# A header that no list names would be seen by no layer: say so rather than leave it out.
+get_property(listed GLOBAL PROPERTY everthrust_listed_headers)
+file(GLOB_RECURSE present RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/include/*.h" "${PROJECT_SOURCE_DIR}/src/*.h")
+foreach(header IN LISTS present)
+    set(others ${listed})
+    list(REMOVE_ITEM others "${header}")
+    list(LENGTH listed all)
+    list(LENGTH others rest)
+    math(EXPR times "${all} - ${rest}")
+    if(times EQUAL 0)
+        message(FATAL_ERROR "${header} is in no list of headers of cmake/Layers.cmake")
+    elseif(times GREATER 1)
+        message(FATAL_ERROR "${header} is in ${times} lists of headers of cmake/Layers.cmake; a header belongs "
+                            "to one layer, public or private")
+    endif()
+endforeach()

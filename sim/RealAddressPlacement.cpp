@@ -4,7 +4,7 @@
 #include "GameFunctions.h"
 #include "GameIdentifiers.h"
 #include "LibraryTable.h"
-#include "REL/AddressLibraryNames.h"
+#include "REL/AddressLibraryFileName.h"
 #include "REL/IdentifierSearch.h"
 #include "REL/ProductVersionText.h"
 #include "SFSE/Windows/Modules.h"

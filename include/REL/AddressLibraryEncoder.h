@@ -33,7 +33,7 @@ public:
 
     // Appends an entry with exactly these codes (0-7 each) and scale flag, deriving the operands from the
     // wanted values and the running base. Throws std::invalid_argument when a code cannot produce its value.
-    void add_coded(std::uint8_t id_code, std::uint8_t offset_code, bool scaled, std::uint64_t id,
+    void add_coded(std::uint8_t idCode, std::uint8_t offsetCode, bool scaled, std::uint64_t id,
                    std::uint64_t offset);
 
     // Appends bytes as they are, e.g. a bad type byte or half an entry. They count as no entry and leave the

@@ -1,5 +1,8 @@
 #pragma once
 
+// The names of an address library: its file's name and path, read back too, the platforms they stand for, and
+// the name of the mapping that shares its table.
+
 #include "REL/Version.h"
 
 #include <array>
@@ -27,10 +30,10 @@ inline constexpr std::array<Platform, 2> kPlatforms{{
 inline constexpr std::int32_t kUnknownPlatform = -1;
 
 // The row of a platform code, or nullptr.
-const Platform* FindPlatform(std::int32_t platform);
+[[nodiscard]] const Platform* FindPlatform(std::int32_t platform);
 
 // "versionlib-<version>[-<platform>].bin", the version's parts joined by "-", the suffix only off Steam.
-std::string AddressLibraryFileName(const Version& version, std::int32_t platform);
+[[nodiscard]] std::string AddressLibraryFileName(const Version& version, std::int32_t platform);
 
 struct AddressLibraryFileNameParts {
     Version version;
@@ -41,6 +44,15 @@ struct AddressLibraryFileNameParts {
 
 // The version and platform a file name stands for: exactly the names AddressLibraryFileName builds for a
 // platform code of 0 or more, letters in any case since Windows finds the file in any case.
-std::optional<AddressLibraryFileNameParts> ParseAddressLibraryFileName(std::string_view name);
+[[nodiscard]] std::optional<AddressLibraryFileNameParts> ParseAddressLibraryFileName(std::string_view name);
+
+// Data\SFSE\Plugins\<AddressLibraryFileName>, as the game folder holds it.
+[[nodiscard]] std::string AddressLibraryRelativePath(const Version& version, std::int32_t platform);
+
+// The vendor module of a platform code, as failure messages name it.
+[[nodiscard]] std::string_view VendorModule(std::int32_t platform);
+
+// The name every plugin of the process derives for the same game, so they all find one table.
+[[nodiscard]] std::string MappingName(const Version& version, std::int32_t platform);
 
 } // namespace REL::detail

@@ -3,6 +3,7 @@
 #include "REL/ByteSource.h"
 #include "REL/Version.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,6 +15,9 @@ namespace REL::database {
 
 // The only packed layout this plugin decodes; also reported as the "Compiled IDDatabase version".
 inline constexpr std::uint32_t kSupportedFormat = 2;
+
+// The operand bytes of each of the eight operand codes of a packed entry's type byte.
+inline constexpr std::array<std::uint8_t, 8> kOperandWidths{8, 0, 1, 1, 2, 2, 2, 4};
 
 // One decoded record. Plugins share tables of these through a named mapping, so the layout is fixed.
 struct entry_t {
@@ -44,8 +48,8 @@ static_assert(sizeof(header_t::name) == 20);
 
 // Every packed entry takes at least its type byte, so a header announcing more entries than there are bytes
 // after it describes a short file, however its entries are coded. Checked before the count sizes anything.
-constexpr bool entries_can_fit(const header_t& header, std::uint64_t bytes_after_header) noexcept {
-    return header.address_count <= bytes_after_header;
+constexpr bool entries_can_fit(const header_t& header, std::uint64_t bytesAfterHeader) noexcept {
+    return header.address_count <= bytesAfterHeader;
 }
 
 // The kinds of content error; whoever reports them to players handles each one.
@@ -66,7 +70,7 @@ private:
     decode_failure failure_;
 };
 
-// A format number other than supported_format.
+// A format number other than kSupportedFormat.
 class unsupported_format : public decode_error {
 public:
     explicit unsupported_format(std::uint32_t format);
@@ -79,7 +83,7 @@ private:
 // A type byte with bit 3 set.
 class unhandled_type : public decode_error {
 public:
-    unhandled_type(std::uint8_t type_byte, std::size_t entry_index);
+    unhandled_type(std::uint8_t typeByte, std::size_t entryIndex);
     std::uint8_t type_byte() const noexcept { return type_byte_; }
     std::size_t entry_index() const noexcept { return entry_index_; }
 
@@ -91,7 +95,7 @@ private:
 // A scaled entry in a file whose pointer size is 0: its offset base would need a division by zero.
 class zero_pointer_size : public decode_error {
 public:
-    explicit zero_pointer_size(std::size_t entry_index);
+    explicit zero_pointer_size(std::size_t entryIndex);
     std::size_t entry_index() const noexcept { return entry_index_; }
 
 private:

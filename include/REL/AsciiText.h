@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Character classes and the integer rule of the C library in its "C" locale, for text of any character type.
@@ -36,6 +37,15 @@ template <class Char> constexpr int HexDigitValue(Char c) {
 // The letters A-Z lowered; every other character stands for itself.
 template <class Char> constexpr Char ToLower(Char c) {
     return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c - Char('A') + Char('a')) : c;
+}
+
+// The text with the letters A-Z lowered, as ToLower.
+inline std::string Lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        c = ToLower(c);
+    }
+    return lowered;
 }
 
 // The text without the whitespace (as IsSpace) at either end.

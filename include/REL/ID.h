@@ -16,7 +16,7 @@ public:
     // address library holds for the identifier. The first call of the plugin loads the address library.
     // Missing identifiers and unusable libraries are fatal; an error of the file's existence test that is not
     // absence throws std::filesystem::filesystem_error, and the next call tries to load again.
-    std::uintptr_t address() const;
+    [[nodiscard]] std::uintptr_t address() const;
 
 private:
     std::uint64_t id_ = 0;

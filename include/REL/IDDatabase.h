@@ -1,5 +1,6 @@
 #pragma once
 
+#include "REL/AddressLibraryFileName.h"
 #include "REL/AddressLibraryFormat.h"
 #include "REL/AddressLibraryStream.h"
 #include "REL/Version.h"
@@ -28,29 +29,31 @@ public:
     // std::filesystem::filesystem_error.
     void load();
 
-    // Detects the platform (kept in the object), builds the file's path from the current folder and the
-    // running game's version and makes sure something is found there. Never returns an unchecked path.
-    std::wstring addresslib_filename();
+    // Detects the platform (kept in the object, see platform()), builds the file's path from the current
+    // folder and the running game's version and makes sure something is found there. Never returns an
+    // unchecked path.
+    [[nodiscard]] std::wstring addresslib_filename();
 
     // Opens the file, checks its header against the expected version and takes the table from the shared
-    // mapping, decoding the file into it when this plugin is the first. Returns only with the table in place.
-    void load_file(const std::wstring& filename, const Version& version);
+    // mapping of that version and platform, decoding the file into it when this plugin is the first. The
+    // platform also names the vendor module in the messages. Returns only with the table in place.
+    void load_file(const std::wstring& filename, const Version& version, std::int32_t platform);
 
     // The offset of the first record with this identifier; a missing identifier is fatal.
-    std::uint64_t id2offset(std::uint64_t id) const;
+    [[nodiscard]] std::uint64_t id2offset(std::uint64_t id) const;
 
     std::span<const database::entry_t> table() const noexcept { return table_; }
     std::int32_t platform() const noexcept { return platform_; }
 
 private:
-    // Decodes the entries into the table and sorts it by identifier; true when done (failures throw).
-    bool unpack_file(database::istream_t& in, const database::header_t& header);
+    // Decodes the entries into the table and sorts it by identifier; failures throw.
+    void unpack_file(database::istream_t& in, const database::header_t& header);
 
     // Gives back the mapping and forgets the table that lay in it.
     void release() noexcept;
 
     // Maps the existing mapping of this name; false, holding nothing, when either step fails.
-    bool open_mapping(const std::wstring& name, std::uint64_t size);
+    [[nodiscard]] bool open_mapping(const std::wstring& name, std::uint64_t size);
 
     // Opens the mapping once more or creates it, and maps it; failing is fatal.
     void create_mapping(const std::wstring& name, std::uint64_t size);
@@ -60,7 +63,7 @@ private:
 
     SFSE::windows::NamedMapping mapping_;
     std::span<database::entry_t> table_;
-    std::int32_t platform_ = -1;
+    std::int32_t platform_ = detail::kUnknownPlatform;
 };
 
 } // namespace REL

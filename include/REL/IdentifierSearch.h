@@ -8,6 +8,6 @@
 namespace REL::database {
 
 // The first entry with the identifier in a table sorted by identifier, or null when it holds none.
-const entry_t* find_entry(std::span<const entry_t> table, std::uint64_t id) noexcept;
+[[nodiscard]] const entry_t* find_entry(std::span<const entry_t> table, std::uint64_t id) noexcept;
 
 } // namespace REL::database

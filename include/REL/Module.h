@@ -33,10 +33,10 @@ private:
 };
 
 // The ProductVersion of a file's version resource, or no value when it cannot be read.
-std::optional<Version> ReadFileVersion(std::wstring_view path);
+[[nodiscard]] std::optional<Version> ReadFileVersion(std::wstring_view path);
 
 // The full path of the process's executable as UTF-8, or "[ProcessHost]" when Windows cannot tell. Taken
 // once, so every call sees the same text.
-std::string_view ExecutablePath();
+[[nodiscard]] std::string_view ExecutablePath();
 
 } // namespace REL

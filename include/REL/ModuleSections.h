@@ -28,7 +28,7 @@ struct ModuleSection {
 namespace detail {
 
 // The section records of the image mapped at imageBase, from the first eight of its section headers.
-std::array<ModuleSection, kSectionKindCount> ReadSections(const void* imageBase);
+[[nodiscard]] std::array<ModuleSection, kSectionKindCount> ReadSections(const void* imageBase);
 
 } // namespace detail
 

@@ -11,8 +11,6 @@ namespace REL::database {
 
 namespace {
 
-constexpr std::array<unsigned, 8> kOperandWidth = {8, 0, 1, 1, 2, 2, 2, 4};
-
 // Codes in order of growing operand width: the first one that fits is the shortest.
 constexpr std::array<std::uint8_t, 8> kCodesByWidth = {1, 2, 3, 4, 5, 6, 7, 0};
 
@@ -29,8 +27,8 @@ std::optional<Results> results_giving(std::uint64_t wanted, std::uint64_t unit) 
         return std::nullopt;
     }
     const int k = std::countr_zero(unit);
-    const std::uint64_t low_bits = (std::uint64_t{1} << k) - 1;
-    if ((wanted & low_bits) != 0) {
+    const std::uint64_t lowBits = (std::uint64_t{1} << k) - 1;
+    if ((wanted & lowBits) != 0) {
         return std::nullopt;
     }
     // Newton's iteration for the inverse of an odd number mod 2^64: each step doubles the correct low bits.
@@ -67,7 +65,7 @@ std::optional<std::uint64_t> operand_for(std::uint8_t code, std::uint64_t base, 
         operand = results.root & results.mask;
         break;
     }
-    return fits(operand, kOperandWidth[code]) ? std::optional<std::uint64_t>(operand) : std::nullopt;
+    return fits(operand, kOperandWidths[code]) ? std::optional<std::uint64_t>(operand) : std::nullopt;
 }
 
 struct Coded {
@@ -96,45 +94,45 @@ Encoder::Encoder(EncoderHeader header) : header_(std::move(header)) {}
 
 void Encoder::add(std::uint64_t id, std::uint64_t offset) {
     // Code 0 carries any value whole, so both searches always find a code.
-    const Coded id_coded = *shortest_code(previous_id_, *results_giving(id, 1));
+    const Coded idCoded = *shortest_code(previous_id_, *results_giving(id, 1));
     const Coded plain = *shortest_code(previous_offset_, *results_giving(offset, 1));
 
     bool scaled = false;
-    Coded offset_coded = plain;
+    Coded offsetCoded = plain;
     if (const auto results = results_giving(offset, header_.pointer_size)) {
-        const Coded scaled_coded = *shortest_code(previous_offset_ / header_.pointer_size, *results);
-        if (kOperandWidth[scaled_coded.code] < kOperandWidth[plain.code]) {
+        const Coded scaledCoded = *shortest_code(previous_offset_ / header_.pointer_size, *results);
+        if (kOperandWidths[scaledCoded.code] < kOperandWidths[plain.code]) {
             scaled = true;
-            offset_coded = scaled_coded;
+            offsetCoded = scaledCoded;
         }
     }
-    add_coded(id_coded.code, offset_coded.code, scaled, id, offset);
+    add_coded(idCoded.code, offsetCoded.code, scaled, id, offset);
 }
 
-void Encoder::add_coded(std::uint8_t id_code, std::uint8_t offset_code, bool scaled, std::uint64_t id,
+void Encoder::add_coded(std::uint8_t idCode, std::uint8_t offsetCode, bool scaled, std::uint64_t id,
                         std::uint64_t offset) {
-    if (id_code > 7 || offset_code > 7) {
+    if (idCode > 7 || offsetCode > 7) {
         throw std::invalid_argument("address library codes are 0 to 7");
     }
-    const auto id_operand = operand_for(id_code, previous_id_, *results_giving(id, 1));
-    if (!id_operand) {
+    const auto idOperand = operand_for(idCode, previous_id_, *results_giving(id, 1));
+    if (!idOperand) {
         throw std::invalid_argument("id " + std::to_string(id) + " is not reachable with id code " +
-                                    std::to_string(id_code) + " from " + std::to_string(previous_id_));
+                                    std::to_string(idCode) + " from " + std::to_string(previous_id_));
     }
 
     const std::uint64_t unit = scaled ? header_.pointer_size : 1;
-    const std::uint64_t offset_base = scaled && unit != 0 ? previous_offset_ / unit : previous_offset_;
+    const std::uint64_t offsetBase = scaled && unit != 0 ? previous_offset_ / unit : previous_offset_;
     const auto results = results_giving(offset, unit);
-    const auto offset_operand = results ? operand_for(offset_code, offset_base, *results) : std::nullopt;
-    if (!offset_operand) {
+    const auto offsetOperand = results ? operand_for(offsetCode, offsetBase, *results) : std::nullopt;
+    if (!offsetOperand) {
         throw std::invalid_argument("offset " + std::to_string(offset) +
-                                    " is not reachable with offset code " + std::to_string(offset_code) +
+                                    " is not reachable with offset code " + std::to_string(offsetCode) +
                                     (scaled ? " scaled" : "") + " from " + std::to_string(previous_offset_));
     }
 
-    entries_.push_back(static_cast<std::uint8_t>(id_code | (offset_code << 4) | (scaled ? 0x80 : 0)));
-    append_unsigned(entries_, *id_operand, kOperandWidth[id_code]);
-    append_unsigned(entries_, *offset_operand, kOperandWidth[offset_code]);
+    entries_.push_back(static_cast<std::uint8_t>(idCode | (offsetCode << 4) | (scaled ? 0x80 : 0)));
+    append_unsigned(entries_, *idOperand, kOperandWidths[idCode]);
+    append_unsigned(entries_, *offsetOperand, kOperandWidths[offsetCode]);
     ++entry_count_;
     previous_id_ = id;
     previous_offset_ = offset;

@@ -1,5 +1,6 @@
 #include "REL/AddressLibraryFileName.h"
 
+#include "REL/AddressLibraryFormat.h"
 #include "REL/AsciiText.h"
 
 #include <charconv>
@@ -42,10 +43,7 @@ std::string AddressLibraryFileName(const Version& version, std::int32_t platform
 }
 
 std::optional<AddressLibraryFileNameParts> ParseAddressLibraryFileName(std::string_view name) {
-    std::string lowered(name);
-    for (char& c : lowered) {
-        c = ascii::ToLower(c);
-    }
+    const std::string lowered = ascii::Lowered(name);
     std::string_view rest = lowered;
     if (!rest.starts_with(kPrefix) || !rest.ends_with(kExtension)) {
         return std::nullopt;
@@ -83,6 +81,20 @@ std::optional<AddressLibraryFileNameParts> ParseAddressLibraryFileName(std::stri
         return std::nullopt;
     }
     return parsed;
+}
+
+std::string AddressLibraryRelativePath(const Version& version, std::int32_t platform) {
+    return "Data\\SFSE\\Plugins\\" + AddressLibraryFileName(version, platform);
+}
+
+std::string_view VendorModule(std::int32_t platform) {
+    const Platform* row = FindPlatform(platform);
+    return row != nullptr ? row->module : "<unknown vendor module>";
+}
+
+std::string MappingName(const Version& version, std::int32_t platform) {
+    return "AddressLibrary-Offsets-v" + std::to_string(database::kSupportedFormat) + "-" + version.text("-") +
+           "-" + std::to_string(platform);
 }
 
 } // namespace REL::detail

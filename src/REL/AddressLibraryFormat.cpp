@@ -97,7 +97,6 @@ constexpr std::array<ValueCode, 8> kValueCodes{{
     {0xFFFF, 0, 0, 0},                      // absolute, 2 bytes
     {0xFFFF'FFFF, 0, 0, 0},                 // absolute, 4 bytes
 }};
-constexpr std::array<std::uint8_t, 8> kOperandWidths{8, 0, 1, 1, 2, 2, 2, 4};
 
 // The value an operand code gives; needs 8 readable bytes at `operand`, whatever the code's own width.
 inline std::uint64_t decode_in_memory(const std::uint8_t* operand, const ValueCode& code,
@@ -166,7 +165,7 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
         return 0;
     }
     const std::uint8_t* const begin = bytes.data();
-    const std::uint8_t* const last_start = begin + (bytes.size() - kLongestEntry);
+    const std::uint8_t* const lastStart = begin + (bytes.size() - kLongestEntry);
     const std::uint8_t* cursor = begin;
     entry_t* const out = table.data();
     const std::size_t count = table.size();
@@ -174,20 +173,20 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     std::uint64_t offset = running.offset;
     std::uint64_t descents = 0;
     std::size_t i = index;
-    for (; i < count && cursor <= last_start; ++i) {
+    for (; i < count && cursor <= lastStart; ++i) {
         const std::uint8_t type = *cursor;
         if ((type & kReservedBit) != 0) {
             throw unhandled_type(type, i);
         }
         const bool scaled = (type & kScaleFlag) != 0;
         scale.check(scaled, i);
-        const unsigned id_code = type & 0x07u;
-        const std::uint64_t next_id = decode_in_memory(cursor + 1, kValueCodes[id_code], id);
-        offset = scale.apply(decode_in_memory(cursor + 1 + kOperandWidths[id_code],
+        const unsigned idCode = type & 0x07u;
+        const std::uint64_t nextId = decode_in_memory(cursor + 1, kValueCodes[idCode], id);
+        offset = scale.apply(decode_in_memory(cursor + 1 + kOperandWidths[idCode],
                                               kValueCodes[(type >> 4) & 0x07u], scale.base(offset, scaled)),
                              scaled);
-        descents += next_id < id;
-        id = next_id;
+        descents += nextId < id;
+        id = nextId;
         out[i] = entry_t{id, offset};
         cursor += kEntryLengths[type];
     }
@@ -250,8 +249,8 @@ void insertion_sort(std::span<entry_t> table) {
 // mispredicted branches over a shuffled table; this does not. The extra memory is the buckets' bounds on the
 // stack: each level takes 8 bits or more of the ids' range, so there are at most 8 levels.
 template <unsigned Bits> void radix_sort(std::span<entry_t> table) {
-    constexpr std::size_t small_part = 48;
-    if (table.size() <= small_part) {
+    constexpr std::size_t smallPart = 48;
+    if (table.size() <= smallPart) {
         insertion_sort(table);
         return;
     }
@@ -262,25 +261,25 @@ template <unsigned Bits> void radix_sort(std::span<entry_t> table) {
         return; // one id throughout
     }
     const unsigned shift = width > Bits ? width - Bits : 0;
-    const auto bucket_of = [low, shift](const entry_t& entry) {
+    const auto bucketOf = [low, shift](const entry_t& entry) {
         return static_cast<std::size_t>((entry.id - low) >> shift);
     };
 
-    constexpr std::size_t bucket_count = std::size_t{1} << Bits;
-    std::array<std::size_t, bucket_count + 1> bounds{};
+    constexpr std::size_t bucketCount = std::size_t{1} << Bits;
+    std::array<std::size_t, bucketCount + 1> bounds{};
     for (const entry_t& entry : table) {
-        ++bounds[bucket_of(entry) + 1];
+        ++bounds[bucketOf(entry) + 1];
     }
-    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+    for (std::size_t bucket = 0; bucket < bucketCount; ++bucket) {
         bounds[bucket + 1] += bounds[bucket];
     }
     // Each record is swapped straight into the next free place of its bucket until the bucket is full.
-    std::array<std::size_t, bucket_count> next;
-    std::copy_n(bounds.begin(), bucket_count, next.begin());
-    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+    std::array<std::size_t, bucketCount> next;
+    std::copy_n(bounds.begin(), bucketCount, next.begin());
+    for (std::size_t bucket = 0; bucket < bucketCount; ++bucket) {
         while (next[bucket] < bounds[bucket + 1]) {
             entry_t& slot = table[next[bucket]];
-            const std::size_t home = bucket_of(slot);
+            const std::size_t home = bucketOf(slot);
             if (home == bucket) {
                 ++next[bucket];
             } else {
@@ -291,7 +290,7 @@ template <unsigned Bits> void radix_sort(std::span<entry_t> table) {
     if (shift == 0) {
         return; // every bucket holds one id
     }
-    for (std::size_t bucket = 0; bucket < bucket_count; ++bucket) {
+    for (std::size_t bucket = 0; bucket < bucketCount; ++bucket) {
         radix_sort<8>(table.subspan(bounds[bucket], bounds[bucket + 1] - bounds[bucket]));
     }
 }
@@ -304,16 +303,16 @@ unsupported_format::unsupported_format(std::uint32_t format)
                                                            std::to_string(kSupportedFormat)),
       format_(format) {}
 
-unhandled_type::unhandled_type(std::uint8_t type_byte, std::size_t entry_index)
-    : decode_error(decode_failure::unhandled_type, "unhandled type byte " + std::to_string(type_byte) +
-                                                       " at entry " + std::to_string(entry_index)),
-      type_byte_(type_byte), entry_index_(entry_index) {}
+unhandled_type::unhandled_type(std::uint8_t typeByte, std::size_t entryIndex)
+    : decode_error(decode_failure::unhandled_type, "unhandled type byte " + std::to_string(typeByte) +
+                                                       " at entry " + std::to_string(entryIndex)),
+      type_byte_(typeByte), entry_index_(entryIndex) {}
 
-zero_pointer_size::zero_pointer_size(std::size_t entry_index)
+zero_pointer_size::zero_pointer_size(std::size_t entryIndex)
     : decode_error(decode_failure::zero_pointer_size,
-                   "entry " + std::to_string(entry_index) +
+                   "entry " + std::to_string(entryIndex) +
                        " has a scaled offset, but the file's pointer size is 0"),
-      entry_index_(entry_index) {}
+      entry_index_(entryIndex) {}
 
 void header_t::read(ByteSource& source) {
     const std::uint32_t format = read_u32(source);
@@ -326,11 +325,11 @@ void header_t::read(ByteSource& source) {
         part = read_u32(source);
     }
 
-    const std::uint32_t name_length = read_u32(source);
-    const std::uint32_t kept = std::min<std::uint32_t>(name_length, sizeof(name) - 1);
+    const std::uint32_t nameLength = read_u32(source);
+    const std::uint32_t kept = std::min<std::uint32_t>(nameLength, sizeof(name) - 1);
     source.read(name, kept);
     name[kept] = '\0';
-    skip(source, name_length - kept);
+    skip(source, nameLength - kept);
 
     pointer_size = read_u32(source);
     address_count = read_u32(source);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "REL/AddressLibraryNames.h"
+#include "REL/AddressLibraryFileName.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -20,7 +20,7 @@ IDDatabase& IDDatabase::get() {
 void IDDatabase::load() {
     const Version version = Module::Current().version();
     const std::wstring filename = addresslib_filename();
-    load_file(filename, version);
+    load_file(filename, version, platform_);
 }
 
 std::wstring IDDatabase::addresslib_filename() {

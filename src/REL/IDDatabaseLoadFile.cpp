@@ -1,6 +1,6 @@
 #include "REL/IDDatabase.h"
 
-#include "REL/AddressLibraryNames.h"
+#include "REL/AddressLibraryFileName.h"
 #include "SFSE/Fatal.h"
 #include "SFSE/TextConversion.h"
 #include "SharedTableLock.h"
@@ -54,7 +54,7 @@ std::string DecodeFailureMessage(const database::decode_error& error, const std:
 
 } // namespace
 
-void IDDatabase::load_file(const std::wstring& filename, const Version& version) {
+void IDDatabase::load_file(const std::wstring& filename, const Version& version, std::int32_t platform) {
     // Outlives the fatal reports below: a plugin waiting for it must not wake to a table left half filled
     // while the message box is up.
     std::optional<detail::SharedTableLock> lock;
@@ -72,7 +72,7 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version)
             throw database::stream_failure("the address library file holds fewer bytes than its entry count");
         }
 
-        const std::optional<std::wstring> name = SFSE::utf8_to_wide(detail::MappingName(version, platform_));
+        const std::optional<std::wstring> name = SFSE::utf8_to_wide(detail::MappingName(version, platform));
         if (!name) {
             SFSE::report_fatal("Failed to generate memory map name.");
         }
@@ -91,19 +91,18 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version)
         create_mapping(*name, size);
         unpack_file(in, header);
     } catch (const database::stream_failure&) {
-        SFSE::report_fatal(ShortFileMessage(filename, version, platform_));
+        SFSE::report_fatal(ShortFileMessage(filename, version, platform));
     } catch (const database::decode_error& error) {
         SFSE::report_fatal(DecodeFailureMessage(error, filename));
     }
 }
 
-bool IDDatabase::unpack_file(database::istream_t& in, const database::header_t& header) {
+void IDDatabase::unpack_file(database::istream_t& in, const database::header_t& header) {
     // The decoder sees whether the identifiers came in order, as in every real file, so that sorting such a
     // table costs no pass over it.
     if (!database::unpack_entries(in, header, table_)) {
         database::sort_table(table_);
     }
-    return true;
 }
 
 void IDDatabase::release() noexcept {

@@ -1,17 +1,31 @@
 #include "SFSE/API.h"
 
-#include "InterfaceStore.h"
 #include "REL/Module.h"
 #include "SFSE/Fatal.h"
 #include "SFSE/Logger.h"
 
+#include <mutex>
+
 namespace SFSE {
 namespace detail {
+namespace {
 
-InterfaceStore& InterfaceStore::Get() {
-    static InterfaceStore store;
-    return store;
-}
+// What the host handed over at load: filled once under the lock, read without it afterwards.
+struct InterfaceStore {
+    std::uint32_t pluginHandle = kInvalidPluginHandle;
+    const TrampolineInterface* trampolineInterface = nullptr;
+    const MessagingInterface* messagingInterface = nullptr;
+    const MenuInterface* menuInterface = nullptr;
+    std::mutex lock;
+    bool initialised = false;
+
+    static InterfaceStore& Get() {
+        static InterfaceStore store;
+        return store;
+    }
+};
+
+} // namespace
 
 const void* QueryInterfaceRecord(const LoadInterface& loadInterface, std::uint32_t number) {
     const void* record = loadInterface.Query(number);

@@ -15,10 +15,11 @@ struct SearchWindow {
     std::uint64_t upper = 0;
 };
 
-SearchWindow NearWindow(std::uint64_t address, std::uint64_t granularity);
+[[nodiscard]] SearchWindow NearWindow(std::uint64_t address, std::uint64_t granularity);
 
 // Allocates the size in the lowest free region of the window around the address that can hold it, at a
-// multiple of the granularity. Returns null, after logging why, when the window has no such region.
-void* AllocateNear(VirtualMemory& memory, std::uint64_t size, std::uint64_t address);
+// multiple of the granularity. Returns null when the window has no such region. A failed query ends the
+// search with an error line; a failed allocation is a warning line, and the search goes on.
+[[nodiscard]] void* AllocateNear(VirtualMemory& memory, std::uint64_t size, std::uint64_t address);
 
 } // namespace SFSE::detail

@@ -2,6 +2,7 @@
 
 #include "NearAllocation.h"
 #include "REL/Module.h"
+#include "SFSE/API.h"
 #include "SFSE/Fatal.h"
 #include "SFSE/Logger.h"
 
@@ -60,6 +61,19 @@ void Trampoline::log_stats() const {
 Trampoline& DefaultTrampoline() {
     static Trampoline trampoline("Default Trampoline");
     return trampoline;
+}
+
+void ReserveTrampoline(std::uint64_t size, bool tryHostPool) {
+    Trampoline& trampoline = DefaultTrampoline();
+    if (tryHostPool) {
+        if (const TrampolineInterface* host = StoredTrampolineInterface()) {
+            if (void* block = host->AllocateFromHostPool(size)) {
+                trampoline.adopt(block, size);
+                return;
+            }
+        }
+    }
+    trampoline.create(size);
 }
 
 } // namespace SFSE

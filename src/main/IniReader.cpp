@@ -56,7 +56,7 @@ class IniLineReader {
 public:
     explicit IniLineReader(IniMap& ini) : ini_(ini) {}
 
-    void Read(std::string_view rawLine) {
+    void read(std::string_view rawLine) {
         auto line = REL::ascii::TrimSpace(rawLine);
         if (line.empty() || line.front() == ';') {
             return;
@@ -96,13 +96,13 @@ IniMap ParseIni(std::string_view bytes) {
     std::string line;
     for (const char byte : bytes) {
         if (byte == '\n') {
-            reader.Read(line);
+            reader.read(line);
             line.clear();
         } else if (byte != '\r' && byte != '\0') {
             line += byte;
         }
     }
-    reader.Read(line);
+    reader.read(line);
     return ini;
 }
 

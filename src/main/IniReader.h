@@ -24,9 +24,9 @@ using IniMap = std::map<std::string, IniSection, IniNameLess>;
 
 // Reads the whole settings file content. Never fails: lines that mean nothing are skipped, so a damaged file
 // yields fewer entries, and an empty one an empty map.
-IniMap ParseIni(std::string_view bytes);
+[[nodiscard]] IniMap ParseIni(std::string_view bytes);
 
 // The value stored under section and key, or an empty string when either is absent.
-std::string LookupIniValue(const IniMap& ini, std::string_view section, std::string_view key);
+[[nodiscard]] std::string LookupIniValue(const IniMap& ini, std::string_view section, std::string_view key);
 
 } // namespace EVTSettings

@@ -30,19 +30,6 @@ void Store(const SettingsValues& values) {
 
 } // namespace
 
-bool ConfigBool(const IniMap& ini, std::string_view section, std::string_view key, bool fallback) {
-    return ReadBoolSetting(ini, section, key, fallback, LogSettingsLine);
-}
-
-std::int32_t ConfigInt(const IniMap& ini, std::string_view section, std::string_view key,
-                       std::int32_t fallback) {
-    return ReadIntSetting(ini, section, key, fallback, LogSettingsLine);
-}
-
-float ConfigFloat(const IniMap& ini, std::string_view section, std::string_view key, float fallback) {
-    return ReadFloatSetting(ini, section, key, fallback, LogSettingsLine);
-}
-
 void LoadSettings() {
     const auto bytes = ReadSettingsFile(kSettingsFile);
     Store(ReadSettings(bytes ? std::optional<std::string_view>(*bytes) : std::nullopt, LogSettingsLine));

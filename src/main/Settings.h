@@ -1,6 +1,5 @@
 #pragma once
 
-#include "IniReader.h"
 #include "SettingsReader.h"
 
 #include <atomic>
@@ -24,11 +23,5 @@ void LoadSettings();
 
 // Reads the five settings from the file's bytes and stores them, logging exactly as LoadSettings does.
 void ApplySettingsFile(std::string_view bytes);
-
-// ReadBoolSetting, ReadIntSetting and ReadFloatSetting with their lines written to the log.
-bool ConfigBool(const IniMap& ini, std::string_view section, std::string_view key, bool fallback);
-std::int32_t ConfigInt(const IniMap& ini, std::string_view section, std::string_view key,
-                       std::int32_t fallback);
-float ConfigFloat(const IniMap& ini, std::string_view section, std::string_view key, float fallback);
 
 } // namespace EVTSettings

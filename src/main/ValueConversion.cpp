@@ -201,10 +201,7 @@ std::optional<float> ParseHexMagnitude(std::string_view digits) {
 } // namespace
 
 std::optional<bool> ParseBool(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        c = REL::ascii::ToLower(c);
-    }
+    const std::string lowered = REL::ascii::Lowered(text);
     if (lowered == "true" || lowered == "1") {
         return true;
     }

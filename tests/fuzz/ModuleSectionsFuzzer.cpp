@@ -1,6 +1,6 @@
 // The PE section reader on any image whose headers lie within the buffer, as a loaded image's do: it reads
 // nothing beyond them and finds the sections a plain reading of the header table finds.
-#include "REL/Module.h"
+#include "REL/ModuleSections.h"
 
 #include "FuzzCheck.h"
 

@@ -1,4 +1,4 @@
-#include "REL/AddressLibraryNames.h"
+#include "REL/AddressLibraryFileName.h"
 #include "REL/IdentifierSearch.h"
 
 #include <gtest/gtest.h>

@@ -49,7 +49,7 @@ TEST(AddressLibraryFileNameDeathTest, NoPlatformModuleIsFatalBeforeAnyFileIsLook
     EXPECT_FATAL(
         {
             const CurrentFolder current(folder.path());
-            REL::IDDatabase().addresslib_filename();
+            (void)REL::IDDatabase().addresslib_filename();
         },
         "Failed to identify game runtime platform,This means the address library is incompatible for this "
         "platform.");
@@ -65,7 +65,7 @@ TEST(AddressLibraryFileNameDeathTest, AMissingFileIsFatalWithItsFullPath) {
     EXPECT_FATAL(
         {
             const CurrentFolder current(folder.path());
-            REL::IDDatabase().addresslib_filename();
+            (void)REL::IDDatabase().addresslib_filename();
         },
         "Failed to find address library file: \n" + expected);
 }

@@ -2,7 +2,7 @@
 
 #include "AddressLibraryLoadSupport.h"
 #include "ImportPatch.h"
-#include "REL/AddressLibraryNames.h"
+#include "REL/AddressLibraryFileName.h"
 #include "SFSE/TextConversion.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
@@ -19,7 +19,8 @@
 #include <vector>
 
 // Each test here uses a game version of its own (90.N.0.0), so its mapping is its own even while other test
-// processes run. A database whose platform was never detected names its mapping with the code -1.
+// processes run. Loading is given the platform code -1, that of no known platform, unless a test says
+// otherwise.
 namespace {
 
 using namespace EVTTest::address_library_load;
@@ -47,7 +48,7 @@ TEST(AddressLibraryLoad, DecodesAndSortsTheFileIntoTheNamedMapping) {
                     std::string(40, 'n')));
 
     IDDatabase database;
-    database.load_file(file.wstring(), version);
+    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
 
     const auto table = database.table();
     ASSERT_EQ(table.size(), 5u);
@@ -85,7 +86,7 @@ TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
     const auto file = folder.write("lib.bin", encoder.bytes());
 
     IDDatabase database;
-    database.load_file(file.wstring(), version);
+    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
     const auto table = database.table();
     ASSERT_EQ(table.size(), entries.size());
     ASSERT_TRUE(std::is_sorted(table.begin(), table.end(),
@@ -95,18 +96,31 @@ TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
     }
 }
 
+TEST(AddressLibraryLoad, NamesTheMappingForThePlatformItIsGivenWithNoDetectionBefore) {
+    const Version version(90, 17, 0, 0);
+    const TestFolder folder;
+    const auto file = folder.write("lib.bin", LibraryFile(version, {{2, 0x20}, {1, 0x10}}));
+
+    IDDatabase database;
+    database.load_file(file.wstring(), version, 1);
+
+    EXPECT_EQ(MappingBytes(REL::detail::MappingName(version, 1), 2 * 16), TableBytes(database.table()));
+    const UniqueHandle unknown(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMapping(version).c_str()));
+    EXPECT_FALSE(unknown);
+}
+
 TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
     const Version version(90, 2, 0, 0);
     const TestFolder folder;
     const auto file = folder.write("lib.bin", LibraryFile(version, {{7, 0x700}, {5, 0x500}, {6, 0x600}}));
     {
         IDDatabase first;
-        first.load_file(file.wstring(), version);
+        first.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
 
         // Same header, entries that would be fatal to decode.
         folder.write("lib.bin", HeaderWithUndecodableEntries(version, 3));
         IDDatabase second;
-        second.load_file(file.wstring(), version);
+        second.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
 
         EXPECT_NE(second.table().data(), first.table().data());
         EXPECT_EQ(TableBytes(second.table()), TableBytes(first.table()));
@@ -137,7 +151,7 @@ TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
     std::vector<std::uint64_t> offsets;
     std::thread opener([&] {
         IDDatabase database;
-        database.load_file(file.wstring(), version);
+        database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
         loaded = true;
         for (const std::uint64_t id : {1, 2, 3}) {
             offsets.push_back(database.id2offset(id));
@@ -166,7 +180,7 @@ TEST(AddressLibraryLoad, AnAbandonedLockIsTakenOver) {
     owner.join();
 
     IDDatabase database;
-    database.load_file(file.wstring(), version);
+    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
     EXPECT_EQ(database.id2offset(1), 0x10u);
 }
 
@@ -176,11 +190,11 @@ TEST(AddressLibraryLoadDeathTest, AnEmptyTableMapsNothingAndFindsNothing) {
     const auto file = folder.write("lib.bin", HeaderOnly(version, 0));
 
     IDDatabase database;
-    database.load_file(file.wstring(), version);
+    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
     EXPECT_TRUE(database.table().empty());
     const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMapping(version).c_str()));
     EXPECT_FALSE(mapping);
-    EXPECT_FATAL(database.id2offset(0), MissingIdMessage(0));
+    EXPECT_FATAL((void)database.id2offset(0), MissingIdMessage(0));
 }
 
 TEST(AddressLibraryLoadDeathTest, IdentifiersNotInTheTableAreFatal) {
@@ -188,11 +202,11 @@ TEST(AddressLibraryLoadDeathTest, IdentifiersNotInTheTableAreFatal) {
     const TestFolder folder;
     const auto file = folder.write("lib.bin", LibraryFile(version, {{20, 0x200}, {10, 0x100}, {30, 0x300}}));
     IDDatabase database;
-    database.load_file(file.wstring(), version);
+    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
 
     for (const std::uint64_t id : {std::uint64_t{9}, std::uint64_t{15}, std::uint64_t{31},
                                    std::numeric_limits<std::uint64_t>::max()}) {
-        EXPECT_FATAL(database.id2offset(id), MissingIdMessage(id));
+        EXPECT_FATAL((void)database.id2offset(id), MissingIdMessage(id));
     }
 }
 
@@ -255,7 +269,9 @@ TEST(AddressLibraryLoadDeathTest, DamagedFilesAreFatalWithTheirOwnMessages) {
 
     for (const Case& c : cases) {
         const auto file = folder.write(c.file, c.bytes);
-        EXPECT_FATAL(IDDatabase().load_file(file.wstring(), c.expected), c.message) << c.file;
+        EXPECT_FATAL(IDDatabase().load_file(file.wstring(), c.expected, REL::detail::kUnknownPlatform),
+                     c.message)
+            << c.file;
     }
 }
 
@@ -294,7 +310,7 @@ TEST(AddressLibraryLoadDeathTest, ACountBeyondTheFileIsAShortFileBeforeAnyMappin
                 if (!open.active() || !create.active()) {
                     ExitProcess(4);
                 }
-                IDDatabase().load_file(file.wstring(), c.version);
+                IDDatabase().load_file(file.wstring(), c.version, REL::detail::kUnknownPlatform);
             },
             StreamFailureMessage(file, c.version.text("."), "<unknown vendor module>"))
             << c.file;
@@ -309,7 +325,8 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
     const UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, WideMapping(taken).c_str()));
     ASSERT_TRUE(event);
     const auto takenFile = folder.write("taken.bin", LibraryFile(taken, {{1, 0x10}}));
-    EXPECT_FATAL(IDDatabase().load_file(takenFile.wstring(), taken), "failed to create shared mapping");
+    EXPECT_FATAL(IDDatabase().load_file(takenFile.wstring(), taken, REL::detail::kUnknownPlatform),
+                 "failed to create shared mapping");
 
     // A mapping of that name too small for the table: it opens but maps neither the first time nor the
     // second.
@@ -318,14 +335,15 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
         CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, WideMapping(small).c_str()));
     ASSERT_TRUE(tiny);
     const auto smallFile = folder.write("small.bin", HeaderWithUndecodableEntries(small, 1000));
-    EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small), "failed to create shared mapping");
+    EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small, REL::detail::kUnknownPlatform),
+                 "failed to create shared mapping");
 
     // The lock's name is taken in the same way.
     const Version locked(90, 14, 0, 0);
     const UniqueHandle lockName(CreateEventW(nullptr, TRUE, FALSE, (WideMapping(locked) + L"-Lock").c_str()));
     ASSERT_TRUE(lockName);
     const auto lockedFile = folder.write("locked.bin", LibraryFile(locked, {{1, 0x10}}));
-    EXPECT_FATAL(IDDatabase().load_file(lockedFile.wstring(), locked),
+    EXPECT_FATAL(IDDatabase().load_file(lockedFile.wstring(), locked, REL::detail::kUnknownPlatform),
                  "Failed to take the address library lock " + Mapping(locked) + "-Lock.\nError code: 6");
 }
 

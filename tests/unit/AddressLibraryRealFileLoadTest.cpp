@@ -46,8 +46,8 @@ TEST(AddressLibraryRealFile, LoadsTheFileOfTheRunningPlatform) {
         const PlatformModule module(platform.module);
 
         REL::IDDatabase database;
-        database.addresslib_filename();
-        database.load_file(RealData(platform.file).wstring(), Version(1, 7, 23, 0));
+        (void)database.addresslib_filename();
+        database.load_file(RealData(platform.file).wstring(), Version(1, 7, 23, 0), database.platform());
         const auto table = database.table();
         ASSERT_EQ(table.size(), platform.entries) << platform.file;
         EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
@@ -90,8 +90,9 @@ TEST(AddressLibraryRealFileDeathTest, Format5IsRefusedWithItsNumber) {
     if (!std::filesystem::is_regular_file(file)) {
         GTEST_SKIP() << "no real address library file " << file;
     }
-    EXPECT_FATAL(REL::IDDatabase().load_file(file.wstring(), Version(1, 15, 222, 0)),
-                 UnsupportedFormatMessage(5));
+    EXPECT_FATAL(
+        REL::IDDatabase().load_file(file.wstring(), Version(1, 15, 222, 0), REL::detail::kUnknownPlatform),
+        UnsupportedFormatMessage(5));
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST(IdentifierResolution, AnExistenceErrorReachesTheCallerAndTheNextCallLoadsAg
         if (!SetCurrentDirectoryW(LR"(\\.\pipe\)")) {
             GTEST_SKIP() << "the pipe folder cannot be the current folder here";
         }
-        EXPECT_THROW(REL::ID(86125).address(), std::filesystem::filesystem_error);
+        EXPECT_THROW((void)REL::ID(86125).address(), std::filesystem::filesystem_error);
         std::filesystem::current_path(previous);
     }
     const RealGameFolder game;
@@ -152,7 +152,7 @@ TEST(IdentifierResolutionDeathTest, AnIdentifierMissingFromTheGamesLibraryIsFata
     EXPECT_FATAL(
         {
             const CurrentFolder current(game.path());
-            REL::ID(std::numeric_limits<std::uint64_t>::max()).address();
+            (void)REL::ID(std::numeric_limits<std::uint64_t>::max()).address();
         },
         MissingIdMessage(18446744073709551615u));
 }

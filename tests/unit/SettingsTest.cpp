@@ -8,11 +8,24 @@
 
 namespace {
 
-using EVTSettings::ParseIni;
 using EVTTest::CapturedLog;
 using Lines = std::vector<std::string>;
 
-TEST(ConfigBool, ConvertsOrKeepsTheDefaultWithAFailureLine) {
+// Applies the file as the plugin does when it reads or re-reads its settings, and gives the log lines about
+// the one setting, "[<section>]<key>", in the order they were written.
+Lines ApplyAndKeepLinesOf(const std::string& file, const std::string& setting) {
+    CapturedLog log;
+    EVTSettings::ApplySettingsFile(file);
+    Lines about;
+    for (const std::string& line : log.lines()) {
+        if (line.find(setting + " ") != std::string::npos) {
+            about.push_back(line);
+        }
+    }
+    return about;
+}
+
+TEST(BoolSetting, ConvertsOrKeepsTheDefaultWithAFailureLine) {
     struct Case {
         const char* file;
         bool expected;
@@ -24,20 +37,19 @@ TEST(ConfigBool, ConvertsOrKeepsTheDefaultWithAFailureLine) {
         {"[Boostpack]\nbEnabled = true ; on", true, true}, {"", true, true},
     };
     for (const auto& c : cases) {
-        CapturedLog log;
-        EXPECT_EQ(EVTSettings::ConfigBool(ParseIni(c.file), "Boostpack", "bEnabled", true), c.expected)
-            << c.file;
+        const Lines lines = ApplyAndKeepLinesOf(c.file, "[Boostpack]bEnabled");
+        EXPECT_EQ(EVTSettings::boostpackEnabled, c.expected) << c.file;
         Lines expected;
         if (c.failed) {
             expected.push_back("[I] Failed to read [Boostpack]bEnabled ini value");
         }
         expected.push_back(std::string("[I] Bool value [Boostpack]bEnabled is ") +
                            (c.expected ? "true" : "false"));
-        EXPECT_EQ(log.lines(), expected) << c.file;
+        EXPECT_EQ(lines, expected) << c.file;
     }
 }
 
-TEST(ConfigInt, ConvertsLikeStrtolOrKeepsTheDefault) {
+TEST(IntSetting, ConvertsLikeStrtolOrKeepsTheDefault) {
     struct Case {
         const char* value;
         std::int32_t expected;
@@ -48,19 +60,19 @@ TEST(ConfigInt, ConvertsLikeStrtolOrKeepsTheDefault) {
         {"2147483648", 50, true}, {"abc", 50, true},   {"", 50, true},
     };
     for (const auto& c : cases) {
-        CapturedLog log;
-        const auto ini = ParseIni(std::string("[General]\niSleepTime = ") + c.value);
-        EXPECT_EQ(EVTSettings::ConfigInt(ini, "General", "iSleepTime", 50), c.expected) << c.value;
+        const Lines lines =
+            ApplyAndKeepLinesOf(std::string("[General]\niSleepTime = ") + c.value, "[General]iSleepTime");
+        EXPECT_EQ(EVTSettings::sleepTime, c.expected) << c.value;
         Lines expected;
         if (c.failed) {
             expected.push_back("[I] Failed to read [General]iSleepTime ini value");
         }
         expected.push_back("[I] Int value [General]iSleepTime is " + std::to_string(c.expected));
-        EXPECT_EQ(log.lines(), expected) << c.value;
+        EXPECT_EQ(lines, expected) << c.value;
     }
 }
 
-TEST(ConfigFloat, LogsTheShortestFormThatReadsBack) {
+TEST(FloatSetting, LogsTheShortestFormThatReadsBack) {
     struct Case {
         const char* value;
         const char* logged;
@@ -71,9 +83,9 @@ TEST(ConfigFloat, LogsTheShortestFormThatReadsBack) {
         {"1e39", "25", true}, {"nan", "nan", false},  {"-inf", "-inf", false}, {"x", "25", true},
     };
     for (const auto& c : cases) {
-        CapturedLog log;
-        const auto ini = ParseIni(std::string("[Boostpack]\nfLowValue = ") + c.value);
-        const float value = EVTSettings::ConfigFloat(ini, "Boostpack", "fLowValue", 25.0f);
+        const Lines lines =
+            ApplyAndKeepLinesOf(std::string("[Boostpack]\nfLowValue = ") + c.value, "[Boostpack]fLowValue");
+        const float value = EVTSettings::boostpackLowValue;
         if (std::string(c.logged) == "nan") {
             EXPECT_TRUE(std::isnan(value));
         }
@@ -82,15 +94,14 @@ TEST(ConfigFloat, LogsTheShortestFormThatReadsBack) {
             expected.push_back("[I] Failed to read [Boostpack]fLowValue ini value");
         }
         expected.push_back(std::string("[I] Float value [Boostpack]fLowValue is ") + c.logged);
-        EXPECT_EQ(log.lines(), expected) << c.value;
+        EXPECT_EQ(lines, expected) << c.value;
     }
 }
 
-TEST(ConfigReaders, NameTheSettingAsTheCodeSpellsIt) {
-    CapturedLog log;
-    const auto ini = ParseIni("[BOOSTPACK]\nBENABLED = false\n");
-    EXPECT_FALSE(EVTSettings::ConfigBool(ini, "Boostpack", "bEnabled", true));
-    EXPECT_EQ(log.lines(), Lines{"[I] Bool value [Boostpack]bEnabled is false"});
+TEST(SettingLines, NameTheSettingAsTheCodeSpellsIt) {
+    const Lines lines = ApplyAndKeepLinesOf("[BOOSTPACK]\nBENABLED = false\n", "[Boostpack]bEnabled");
+    EXPECT_FALSE(EVTSettings::boostpackEnabled);
+    EXPECT_EQ(lines, Lines{"[I] Bool value [Boostpack]bEnabled is false"});
 }
 
 } // namespace

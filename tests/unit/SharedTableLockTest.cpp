@@ -5,7 +5,7 @@
 
 #include "AddressLibraryLoadSupport.h"
 #include "ImportPatch.h"
-#include "REL/AddressLibraryNames.h"
+#include "REL/AddressLibraryFileName.h"
 #include "SFSE/TextConversion.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
@@ -49,7 +49,7 @@ std::atomic<bool> openerReturned{false};
 int WINAPI StartOpenerAndWatch(HWND, LPCWSTR, LPCWSTR, UINT) {
     std::thread([] {
         IDDatabase second;
-        second.load_file(failingFile, kFailingVersion);
+        second.load_file(failingFile, kFailingVersion, REL::detail::kUnknownPlatform);
         openerReturned = true;
     }).detach();
     Sleep(500);
@@ -66,7 +66,7 @@ TEST(SharedTableLockDeathTest, AFailedDecodeKeepsOtherPluginsWaitingUntilTheProc
             const EVTTest::ImportPatch box(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
                                            reinterpret_cast<void*>(&StartOpenerAndWatch));
             IDDatabase first;
-            first.load_file(failingFile, kFailingVersion);
+            first.load_file(failingFile, kFailingVersion, REL::detail::kUnknownPlatform);
         },
         testing::ExitedWithCode(1), "the opener is still waiting");
 }
@@ -90,7 +90,7 @@ TEST(SharedTableLock, ATableLeftByAnAbandonedLockIsDecodedAgain) {
     std::thread([&] { WaitForSingleObject(kept.get(), INFINITE); }).join(); // ends while still the owner
 
     IDDatabase database;
-    database.load_file(file.wstring(), version);
+    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
     EXPECT_EQ(database.id2offset(1), 0x10u);
     EXPECT_EQ(database.id2offset(2), 0x20u);
 }

@@ -20,8 +20,8 @@ enum class FileAccessPattern { normal, sequential };
 
 // Opens an existing file for reading; an empty handle, with last_error() telling why, when it cannot be
 // opened. A folder does not open.
-UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing,
-                              FileAccessPattern pattern = FileAccessPattern::normal);
+[[nodiscard]] UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing,
+                                            FileAccessPattern pattern = FileAccessPattern::normal);
 
 // Where the first write after opening a file for appending lands.
 enum class AppendStart {
@@ -39,10 +39,10 @@ UniqueHandle open_for_appending(const std::wstring& path, AppendStart start);
 bool write_at_once(const UniqueHandle& file, const void* data, std::size_t size) noexcept;
 
 // Reads up to `size` bytes; 0 at the end of the file, no value when the read fails (last_error() tells why).
-std::optional<std::size_t> read_some(const UniqueHandle& file, void* buffer, std::size_t size);
+[[nodiscard]] std::optional<std::size_t> read_some(const UniqueHandle& file, void* buffer, std::size_t size);
 
 // The bytes from the file's position to its end; no value when its size or position cannot be had.
-std::optional<std::uint64_t> bytes_left(const UniqueHandle& file) noexcept;
+[[nodiscard]] std::optional<std::uint64_t> bytes_left(const UniqueHandle& file) noexcept;
 
 // What a look at a path found.
 struct PathProbe {
@@ -52,7 +52,7 @@ struct PathProbe {
 
 // Whether anything, a folder included, is found under the path. Absence is only "not found", "path not
 // found", "bad network path" and "invalid name"; any other failure comes back as an error.
-PathProbe probe_path(const std::wstring& path) noexcept;
+[[nodiscard]] PathProbe probe_path(const std::wstring& path) noexcept;
 
 // What tells one version of a file from the next.
 struct FileStamp {
@@ -62,6 +62,6 @@ struct FileStamp {
 
 // A regular file's stamp; no value for a folder or when it cannot be read. Takes a terminated name and
 // allocates nothing, so it may be asked often.
-std::optional<FileStamp> file_stamp(const wchar_t* path) noexcept;
+[[nodiscard]] std::optional<FileStamp> file_stamp(const wchar_t* path) noexcept;
 
 } // namespace SFSE::windows

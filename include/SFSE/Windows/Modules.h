@@ -11,22 +11,22 @@ namespace SFSE::windows {
 using ModuleAddress = void*;
 
 // The module that holds this code: the plugin's own DLL, or the program it is linked into.
-ModuleAddress own_module() noexcept;
+[[nodiscard]] ModuleAddress own_module() noexcept;
 
 // The module of that name already loaded into the process, or null.
-ModuleAddress loaded_module(const std::wstring& name) noexcept;
+[[nodiscard]] ModuleAddress loaded_module(const std::wstring& name) noexcept;
 
 // Whether a module of that narrow name is loaded.
-bool is_module_loaded(const char* name) noexcept;
+[[nodiscard]] bool is_module_loaded(const char* name) noexcept;
 
 // The module's full path, of any length; no value when Windows cannot tell it.
-std::optional<std::wstring> module_file_name(ModuleAddress module);
+[[nodiscard]] std::optional<std::wstring> module_file_name(ModuleAddress module);
 
 // The address of the module's export, or null.
-void* find_export(ModuleAddress module, const char* name) noexcept;
+[[nodiscard]] void* find_export(ModuleAddress module, const char* name) noexcept;
 
 // The ProductVersion text of the file's version resource (US English, Unicode), up to its first NUL; no value
 // when the file has none.
-std::optional<std::u16string> product_version_text(const std::wstring& path);
+[[nodiscard]] std::optional<std::u16string> product_version_text(const std::wstring& path);
 
 } // namespace SFSE::windows

@@ -16,11 +16,11 @@ public:
     NamedMapping() = default;
 
     // Maps an existing mapping of that name; empty when none exists or it cannot be mapped at that size.
-    static NamedMapping open(const std::wstring& name, std::uint64_t size);
+    [[nodiscard]] static NamedMapping open(const std::wstring& name, std::uint64_t size);
 
     // Maps the existing mapping of that name or, when there is none, a new one of that size; empty on
     // failure.
-    static NamedMapping open_or_create(const std::wstring& name, std::uint64_t size);
+    [[nodiscard]] static NamedMapping open_or_create(const std::wstring& name, std::uint64_t size);
 
     explicit operator bool() const noexcept { return static_cast<bool>(view_); }
     std::span<std::byte> bytes() const noexcept { return bytes_; }

@@ -16,7 +16,7 @@ public:
     };
 
     // Creates or opens the mutex; empty, with last_error() telling why, on failure.
-    static NamedMutex open_or_create(const std::wstring& name);
+    [[nodiscard]] static NamedMutex open_or_create(const std::wstring& name);
 
     // Creates the mutex already taken by the calling thread or, when one of that name exists, opens it
     // without taking it; created() tells which. Empty, with last_error() telling why, on failure.
@@ -27,7 +27,7 @@ public:
     bool created() const noexcept { return created_; }
 
     // Waits for the mutex; no value, with last_error() telling why, when the wait fails.
-    std::optional<Taken> take() noexcept;
+    [[nodiscard]] std::optional<Taken> take() noexcept;
     void give_back() noexcept;
 
 private:

@@ -8,7 +8,7 @@
 namespace SFSE::windows {
 
 // The calling thread's last error code.
-std::uint32_t last_error() noexcept;
+[[nodiscard]] std::uint32_t last_error() noexcept;
 
 // The number of the calling process.
 std::uint32_t current_process_id() noexcept;
@@ -24,10 +24,10 @@ using ThreadEntry = unsigned long(__stdcall*)(void*);
 bool start_detached_thread(ThreadEntry entry, std::size_t stackSize) noexcept;
 
 // The current user's Documents folder.
-std::optional<std::filesystem::path> documents_folder();
+[[nodiscard]] std::optional<std::filesystem::path> documents_folder();
 
 // Whether a debugger is attached to the process, and a line for it.
-bool debugger_attached() noexcept;
+[[nodiscard]] bool debugger_attached() noexcept;
 void debugger_output(const char* text) noexcept;
 
 // Shows a message box and waits until the user closes it; an empty title leaves Windows its default.

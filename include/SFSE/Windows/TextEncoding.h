@@ -17,7 +17,8 @@ enum class Loss {
 };
 
 // Empty input, input longer than a 32-bit count and a refused loss have no value.
-std::optional<std::wstring> to_wide(std::string_view text, Encoding encoding);
-std::optional<std::string> to_narrow(std::wstring_view text, Encoding encoding, Loss loss = Loss::replace);
+[[nodiscard]] std::optional<std::wstring> to_wide(std::string_view text, Encoding encoding);
+[[nodiscard]] std::optional<std::string> to_narrow(std::wstring_view text, Encoding encoding,
+                                                   Loss loss = Loss::replace);
 
 } // namespace SFSE::windows

@@ -54,11 +54,6 @@ struct ViewTraits {
     static void release(void* raw) noexcept;
 };
 
-struct FindTraits {
-    static bool is_valid(void* raw) noexcept { return raw != nullptr && raw != invalid_handle_value(); }
-    static void release(void* raw) noexcept;
-};
-
 } // namespace detail
 
 // A kernel handle (a file, a file mapping, a mutex, a thread, an event); null and the invalid-handle value
@@ -68,8 +63,5 @@ using UniqueHandle = UniqueResource<detail::HandleTraits>;
 // A mapped view of a file mapping. It keeps the mapping's memory alive on its own, but whoever also holds the
 // mapping's handle must give the view back first.
 using MappedView = UniqueResource<detail::ViewTraits>;
-
-// A directory search of FindFirstFileW.
-using FindHandle = UniqueResource<detail::FindTraits>;
 
 } // namespace SFSE::windows

@@ -1,6 +1,6 @@
 #include "SFSE/Windows/ErrorText.h"
 
-#include "SFSE/TextConversion.h"
+#include "SFSE/Windows/TextEncoding.h"
 #include "WindowsInclude.h"
 
 #include <array>
@@ -19,7 +19,7 @@ std::string error_text(std::uint32_t code) {
     if (length == 0) {
         return {};
     }
-    return wide_to_utf8(std::wstring_view(text.data(), length)).value_or(std::string());
+    return to_narrow(std::wstring_view(text.data(), length), Encoding::utf8).value_or(std::string());
 }
 
 } // namespace SFSE::windows

@@ -12,8 +12,4 @@ void ViewTraits::release(void* raw) noexcept {
     UnmapViewOfFile(raw);
 }
 
-void FindTraits::release(void* raw) noexcept {
-    FindClose(raw);
-}
-
 } // namespace SFSE::windows::detail

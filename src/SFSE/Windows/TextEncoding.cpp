@@ -1,12 +1,10 @@
-#include "SFSE/TextConversion.h"
 #include "SFSE/Windows/TextEncoding.h"
 
 #include "WindowsInclude.h"
 
 #include <climits>
 
-namespace SFSE {
-namespace windows {
+namespace SFSE::windows {
 namespace {
 
 UINT CodePageOf(Encoding encoding) {
@@ -61,14 +59,4 @@ std::optional<std::string> to_narrow(std::wstring_view text, Encoding encoding, 
     return narrow;
 }
 
-} // namespace windows
-
-std::optional<std::wstring> utf8_to_wide(std::string_view text) {
-    return windows::to_wide(text, windows::Encoding::utf8);
-}
-
-std::optional<std::string> wide_to_utf8(std::wstring_view text) {
-    return windows::to_narrow(text, windows::Encoding::utf8);
-}
-
-} // namespace SFSE
+} // namespace SFSE::windows
