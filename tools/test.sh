@@ -20,11 +20,11 @@ cmake --build --preset windows -j "$jobs"
 export WINEPREFIX="$root/build/wineprefix"
 wineserver -p30 2>/dev/null || true
 "$root/tools/wine-run.sh" cmd /c exit
-ctest --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs" --output-on-failure
 
 cmake --preset native -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset native -j "$jobs"
-ctest --preset native -j "$jobs"
+ctest --preset native -j "$jobs" --output-on-failure
 
 # versionlib as mod authors use it: Release builds for Linux and for Windows, beside the sanitizer build above.
 cmake --preset versionlib >/dev/null

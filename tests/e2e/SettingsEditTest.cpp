@@ -187,8 +187,10 @@ TEST(SettingsEdit, ABurstOfSavesEndsWithTheLastFilesValuesAndReadsOnlyWholeFiles
     for (const auto& file : files) {
         std::ofstream(game.path() / file.name, std::ios::binary) << Settings(10, file.threshold);
     }
+    // The game goes on 2.5 s after the last save, so that a loaded machine still leaves the plugin time to
+    // read it; how soon it did is checked below.
     std::vector<std::wstring> options = {L"--no-drain", L"--load-after=0", L"--tick-ms=50",
-                                         L"--duration-ms=6500"};
+                                         L"--duration-ms=7700"};
     // Each save in steps of 15 ms: the file is whole only 20 ms in every 50.
     constexpr int kSaves = 100;
     for (int index = 0; index < kSaves; ++index) {
