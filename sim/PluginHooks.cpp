@@ -84,7 +84,7 @@ template <class Function> void* AsAddress(Function* function) {
 
 } // namespace
 
-void PluginHooks::Install(void* module, const std::string& pluginFile, bool countAllocations) {
+void PluginHooks::install(void* module, const std::string& pluginFile, bool countAllocations) {
     std::string found;
     const struct {
         const char* library;
@@ -110,13 +110,13 @@ void PluginHooks::Install(void* module, const std::string& pluginFile, bool coun
     }
 }
 
-void PluginHooks::FailThreadStarts(std::uint32_t error) {
+void PluginHooks::fail_thread_starts(std::uint32_t error) {
     WorkerRegistry& registry = Workers();
     const std::lock_guard guard(registry.lock);
     registry.failWith = error;
 }
 
-void PluginHooks::PrintWorkers(bool timings) {
+void PluginHooks::print_workers(bool timings) {
     WorkerRegistry& registry = Workers();
     const std::lock_guard guard(registry.lock);
     std::size_t number = 0;

@@ -10,7 +10,7 @@ namespace EVTSim::worker_allocations {
 
 namespace {
 
-constexpr std::size_t maxWorkers = 8;
+constexpr std::size_t kMaxWorkers = 8;
 
 struct Worker {
     std::atomic<DWORD> threadId{0};
@@ -20,7 +20,7 @@ struct Worker {
     std::atomic<std::uint64_t> atLatestPass{0};
 };
 
-std::array<Worker, maxWorkers> workers;
+std::array<Worker, kMaxWorkers> workers;
 
 Worker* Current() {
     const DWORD self = GetCurrentThreadId();
