@@ -1,5 +1,6 @@
 #include "GameFunctions.h"
 
+#include "FunctionAddress.h"
 #include "GameWorld.h"
 #include "WindowsInclude.h"
 #include "WorkerAllocations.h"
@@ -39,10 +40,6 @@ const ValueOwnerTable kOwnerTable = {
 
 std::uint64_t OffsetOf(const void* address, HMODULE base) {
     return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(base);
-}
-
-template <class Function> const void* FunctionAddress(Function* function) {
-    return reinterpret_cast<const void*>(function);
 }
 
 } // namespace

@@ -7,6 +7,15 @@
 
 namespace EVTSim::game {
 
+namespace {
+
+// "ship 1  2.0/2": a fuel as every event about it begins.
+std::string FuelLevel(const OwnerState& state) {
+    return state.label + "  " + FormatValue(state.current) + "/" + FormatShort(state.maximum);
+}
+
+} // namespace
+
 GameWorld::GameWorld(const GameOptions& options, const Timeline& timeline, const ValueOwnerTable* table)
     : options_(options), timeline_(timeline) {
     init_body(player_, "boostpack", &boostpack_fuel_, options.boost);
@@ -114,8 +123,7 @@ void GameWorld::boost(double seconds, float drain) {
     }
     state.current = std::max(0.0f, state.current - drain);
     history_.boostpack.points.push_back({seconds, state.current});
-    timeline_.event(seconds, "boostpack  " + FormatValue(state.current) + "/" + FormatShort(state.maximum) +
-                                 (state.current > 0.0f ? " (boosting)" : " (empty)"));
+    timeline_.event(seconds, FuelLevel(state) + (state.current > 0.0f ? " (boosting)" : " (empty)"));
 }
 
 void GameWorld::jump(double seconds, float cost) {
@@ -127,8 +135,7 @@ void GameWorld::jump(double seconds, float cost) {
     if (state.current >= cost) {
         state.current -= cost;
         history_.ship.points.push_back({seconds, state.current});
-        timeline_.event(seconds, state.label + "  " + FormatValue(state.current) + "/" +
-                                     FormatShort(state.maximum) + " (jump)");
+        timeline_.event(seconds, FuelLevel(state) + " (jump)");
     } else {
         timeline_.event(seconds, state.label + "  jump skipped, fuel " + FormatValue(state.current) + "/" +
                                      FormatShort(state.maximum) + " below cost " + FormatShort(cost));
@@ -178,10 +185,7 @@ void GameWorld::print_start() {
                          static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&player_.object)),
                          static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&boostpack_fuel_)),
                          static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&ship_fuel_))));
-    const auto show = [&](const OwnerState& state) {
-        timeline_.event(0.0, state.label + "  " + FormatValue(state.current) + "/" +
-                                 FormatShort(state.maximum) + " (start)");
-    };
+    const auto show = [&](const OwnerState& state) { timeline_.event(0.0, FuelLevel(state) + " (start)"); };
     show(player_.state);
     for (const auto& ship : ships_) {
         show(ship->state);

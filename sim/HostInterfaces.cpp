@@ -107,21 +107,20 @@ void* Host::QueryInterface(std::uint32_t number) {
     void* answer = nullptr;
     const char* name = "unknown";
     std::uint32_t version = 0;
+    const auto offer = [&](const char* what, bool offered, auto& record) {
+        name = what;
+        answer = offered ? &record : nullptr;
+        version = record.interfaceVersion;
+    };
     switch (static_cast<InterfaceNumber>(number)) {
     case InterfaceNumber::messaging:
-        name = "messaging";
-        answer = host.options_.messaging ? &host.messaging_ : nullptr;
-        version = host.messaging_.interfaceVersion;
+        offer("messaging", host.options_.messaging, host.messaging_);
         break;
     case InterfaceNumber::trampoline:
-        name = "trampoline";
-        answer = host.options_.trampoline ? &host.trampoline_ : nullptr;
-        version = host.trampoline_.interfaceVersion;
+        offer("trampoline", host.options_.trampoline, host.trampoline_);
         break;
     case InterfaceNumber::menu:
-        name = "menu";
-        answer = host.options_.menu ? &host.menu_ : nullptr;
-        version = host.menu_.interfaceVersion;
+        offer("menu", host.options_.menu, host.menu_);
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "PluginHooks.h"
 
 #include "Console.h"
+#include "FunctionAddress.h"
 #include "MappingWatch.h"
 #include "PrintedMessageBox.h"
 #include "SFSE/TextConversion.h"
@@ -78,10 +79,6 @@ HANDLE WINAPI RecordedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackS
     return thread;
 }
 
-template <class Function> void* AsAddress(Function* function) {
-    return reinterpret_cast<void*>(function);
-}
-
 } // namespace
 
 void PluginHooks::install(void* module, const std::string& pluginFile, bool countAllocations) {
@@ -91,8 +88,8 @@ void PluginHooks::install(void* module, const std::string& pluginFile, bool coun
         const char* function;
         void* replacement;
     } imports[] = {
-        {"user32.dll", "MessageBoxW", AsAddress(&PrintedMessageBoxW)},
-        {"kernel32.dll", "CreateThread", AsAddress(&RecordedCreateThread)},
+        {"user32.dll", "MessageBoxW", FunctionAddress(&PrintedMessageBoxW)},
+        {"kernel32.dll", "CreateThread", FunctionAddress(&RecordedCreateThread)},
         {"kernel32.dll", "CreateFileMappingW", mapping_watch::CreateReplacement()},
         {"kernel32.dll", "OpenFileMappingW", mapping_watch::OpenReplacement()},
         {"kernel32.dll", "MapViewOfFile", mapping_watch::ViewReplacement()},
