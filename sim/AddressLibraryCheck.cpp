@@ -10,7 +10,7 @@
 namespace EVTSim::host {
 
 bool DeclaresAddressLibrary(const PluginVersionRecord& record) {
-    return (record.compatibilityFlags & addressLibraryFlag) != 0;
+    return (record.compatibilityFlags & kAddressLibraryFlag) != 0;
 }
 
 std::filesystem::path CheckedAddressLibraryFile(REL::Version gameVersion) {

@@ -11,7 +11,7 @@ namespace EVTSim::host {
 
 // The bit of the record's first compatibility word by which a plugin declares that it uses the address
 // library.
-inline constexpr std::uint32_t addressLibraryFlag = 1u << 1;
+inline constexpr std::uint32_t kAddressLibraryFlag = 1u << 1;
 
 bool DeclaresAddressLibrary(const PluginVersionRecord& record);
 

@@ -9,11 +9,12 @@ namespace EVTSim {
 
 namespace {
 
-constexpr std::uint64_t recordLookupId = 86125;
-constexpr std::uint64_t playerVariableId = 865059;
-constexpr std::uint64_t currentShipQueryId = 173851;
+// The game's own identifiers, apart from the plugin's list, so that a wrong identifier there shows in a run.
+constexpr std::uint64_t kRecordLookupId = 86125;
+constexpr std::uint64_t kPlayerVariableId = 865059;
+constexpr std::uint64_t kCurrentShipQueryId = 173851;
 // 4096 records fill exactly one 64 KiB allocation granule, so a read past the table's end can be caught.
-constexpr unsigned entryCount = 4096;
+constexpr unsigned kEntryCount = 4096;
 
 // Real files cover identifiers up to about 900000 with gaps and offsets scattered over a ~100 MB image; a
 // small generator gives the same mix of short and long codes without shipping one.
@@ -25,7 +26,7 @@ void AddFiller(std::map<std::uint64_t, std::uint64_t>& entries) {
     };
     std::uint64_t id = 0;
     std::uint64_t offset = 0x1000;
-    while (entries.size() < entryCount) {
+    while (entries.size() < kEntryCount) {
         id += 1 + next() % 450;
         offset = (next() % 8 == 0) ? 0x1000 + (next() % 0x4000000) * 8 : offset + 8 * (1 + next() % 64);
         entries.emplace(id, offset);
@@ -40,9 +41,9 @@ std::filesystem::path AddressLibraryFileName(REL::Version version, Platform plat
 
 std::optional<WrittenLibrary> WriteAddressLibrary(const std::filesystem::path& folder, REL::Version version,
                                                   Platform platform, const game::GameOffsets& offsets) {
-    std::map<std::uint64_t, std::uint64_t> entries{{recordLookupId, offsets.recordLookup},
-                                                   {playerVariableId, offsets.playerVariable},
-                                                   {currentShipQueryId, offsets.currentShipQuery}};
+    std::map<std::uint64_t, std::uint64_t> entries{{kRecordLookupId, offsets.recordLookup},
+                                                   {kPlayerVariableId, offsets.playerVariable},
+                                                   {kCurrentShipQueryId, offsets.currentShipQuery}};
     AddFiller(entries);
 
     REL::database::EncoderHeader header;

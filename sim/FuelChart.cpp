@@ -19,8 +19,8 @@ constexpr double kFirstPanelTop = 70.0;
 constexpr double kPanelGap = 80.0;
 constexpr double kHeight = kFirstPanelTop + 2 * kPanelHeight + kPanelGap + 60.0;
 
-constexpr const char* thresholdColour = "#d62728";
-constexpr const char* refillColour = "#2ca02c";
+constexpr const char* kThresholdColour = "#d62728";
+constexpr const char* kRefillColour = "#2ca02c";
 
 // Where one panel's values and times land in the picture.
 struct Panel {
@@ -103,7 +103,7 @@ std::string ThresholdLines(const Panel& panel, const FuelHistory& history,
             }
             svg +=
                 Format("<text x=\"%.1f\" y=\"%.1f\" class=\"label\" fill=\"%s\">refill %s</text>\n",
-                       panel.x(from) + 4.0, panel.top + 14.0, thresholdColour, threshold ? "never" : "off");
+                       panel.x(from) + 4.0, panel.top + 14.0, kThresholdColour, threshold ? "never" : "off");
             continue;
         }
         const double y = panel.y(*threshold);
@@ -113,7 +113,7 @@ std::string ThresholdLines(const Panel& panel, const FuelHistory& history,
             continue;
         }
         svg += Format("<text x=\"%.1f\" y=\"%.1f\" class=\"label\" fill=\"%s\">threshold %s</text>\n",
-                      panel.x(from) + 4.0, y - 4.0, thresholdColour, FormatShort(*threshold).c_str());
+                      panel.x(from) + 4.0, y - 4.0, kThresholdColour, FormatShort(*threshold).c_str());
     }
     return svg;
 }
@@ -140,9 +140,9 @@ std::string RefillMarks(const Panel& panel, const FuelTrack& track) {
                       FormatShort(refill.before).c_str(), FormatShort(refill.after).c_str());
         svg +=
             Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"3\"/>",
-                   x, panel.y(refill.before), x, panel.y(refill.after), refillColour);
+                   x, panel.y(refill.before), x, panel.y(refill.after), kRefillColour);
         svg += Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" fill=\"%s\"/></g>\n", x, panel.y(refill.after),
-                      refillColour);
+                      kRefillColour);
     }
     return svg;
 }
@@ -158,7 +158,7 @@ std::string Legend() {
                   x + 80.0, y, x + 104.0, y, x + 110.0, y + 4.0);
     svg += Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" fill=\"%s\"/>"
                   "<text x=\"%.1f\" y=\"%.1f\" class=\"label\">refill by Everthrust</text>\n",
-                  x + 330.0, y, refillColour, x + 340.0, y + 4.0);
+                  x + 330.0, y, kRefillColour, x + 340.0, y + 4.0);
     return svg;
 }
 

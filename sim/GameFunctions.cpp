@@ -1,5 +1,6 @@
 #include "GameFunctions.h"
 
+#include "FunctionAddress.h"
 #include "GameWorld.h"
 #include "WindowsInclude.h"
 #include "WorkerAllocations.h"
@@ -17,22 +18,22 @@ GameWorld* world = nullptr;
 GameObject** playerVariable = &playerPointer;
 
 float ReadValue(ValueOwner* owner, const GameRecord* record) {
-    return world->ReadValue(owner, record, false);
+    return world->read_value(owner, record, false);
 }
 
 float ReadMaximum(ValueOwner* owner, const GameRecord* record) {
-    return world->ReadValue(owner, record, true);
+    return world->read_value(owner, record, true);
 }
 
 void WriteValue(ValueOwner* owner, const GameRecord* record, float value) {
-    world->WriteValue(owner, record, value);
+    world->write_value(owner, record, value);
 }
 
 template <int Slot> void OtherSlot(ValueOwner* owner) {
-    world->UnexpectedSlot(owner, Slot);
+    world->unexpected_slot(owner, Slot);
 }
 
-const ValueOwnerTable ownerTable = {
+const ValueOwnerTable kOwnerTable = {
     &OtherSlot<0>, &ReadValue,    &OtherSlot<2>, &ReadMaximum, &OtherSlot<4>,  &OtherSlot<5>,
     &OtherSlot<6>, &OtherSlot<7>, &OtherSlot<8>, &WriteValue,  &OtherSlot<10>, &OtherSlot<11>,
 };
@@ -41,23 +42,19 @@ std::uint64_t OffsetOf(const void* address, HMODULE base) {
     return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(base);
 }
 
-template <class Function> const void* FunctionAddress(Function* function) {
-    return reinterpret_cast<const void*>(function);
-}
-
 } // namespace
 
 GameRecord* RecordLookup(std::uint32_t id) {
-    return world->LookupRecord(id);
+    return world->lookup_record(id);
 }
 
 GameObject* CurrentShipQuery(GameObject* actor, bool flag) {
     worker_allocations::NotePass();
-    return world->CurrentShip(actor, flag);
+    return world->current_ship(actor, flag);
 }
 
 const ValueOwnerTable* OwnerTable() {
-    return &ownerTable;
+    return &kOwnerTable;
 }
 
 void Attach(GameWorld& attached, bool nullPlayer) {

@@ -48,17 +48,17 @@ struct ValueOwner {
 static_assert(std::is_standard_layout_v<ValueOwner>);
 static_assert(offsetof(ValueOwner, table) == 0);
 
-inline constexpr std::size_t valueOwnerOffset = 0x70;
+inline constexpr std::size_t kValueOwnerOffset = 0x70;
 
 // The player and a ship: only their value-owner interface is of use to the plugin.
 struct GameObject {
-    std::uint8_t leading[valueOwnerOffset];
+    std::uint8_t leading[kValueOwnerOffset];
     ValueOwner valueOwner;
 };
 static_assert(std::is_standard_layout_v<GameObject>);
-static_assert(offsetof(GameObject, valueOwner) == valueOwnerOffset);
+static_assert(offsetof(GameObject, valueOwner) == kValueOwnerOffset);
 
-inline constexpr std::uint32_t boostpackFuelId = 0x24021;
-inline constexpr std::uint32_t shipFuelId = 0x1885;
+inline constexpr std::uint32_t kBoostpackFuelId = 0x24021;
+inline constexpr std::uint32_t kShipFuelId = 0x1885;
 
 } // namespace EVTSim::game

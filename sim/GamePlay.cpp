@@ -17,7 +17,7 @@ bool Crossed(std::uint32_t interval, std::uint64_t previousMs, std::uint64_t now
 
 void Play(GameWorld& world, const GameOptions& options, const Timeline& timeline,
           const std::function<void()>& afterDataLoad) {
-    const auto start = timeline.start();
+    const auto start = timeline.start_time();
     const SettingsEditor editor(world, options, timeline);
     bool dataLoadSeen = false;
     // No move falls on the end itself, so a plugin has at least one tick to answer the last one.
@@ -26,17 +26,17 @@ void Play(GameWorld& world, const GameOptions& options, const Timeline& timeline
         const std::uint64_t previousMs = nowMs - options.tickMs;
         std::this_thread::sleep_until(start + std::chrono::milliseconds(nowMs));
         const double seconds = static_cast<double>(nowMs) / 1000.0;
-        if (!dataLoadSeen && world.DataLoaded()) {
+        if (!dataLoadSeen && world.data_loaded()) {
             dataLoadSeen = true;
             afterDataLoad();
         }
         if (options.ships > 1 && Crossed(options.switchShipEveryMs, previousMs, nowMs)) {
-            world.SwitchShip(seconds);
+            world.switch_ship(seconds);
         }
         if (!options.noDrain) {
-            world.Boost(seconds, options.boostDrain);
+            world.boost(seconds, options.boostDrain);
             if (Crossed(options.jumpEveryMs, previousMs, nowMs)) {
-                world.Jump(seconds, options.jumpCost);
+                world.jump(seconds, options.jumpCost);
             }
         }
     }

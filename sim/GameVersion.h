@@ -13,8 +13,8 @@
 
 namespace EVTSim {
 
-inline constexpr REL::Version gameVersion{SIM_GAME_VERSION_MAJOR, SIM_GAME_VERSION_MINOR,
-                                          SIM_GAME_VERSION_PATCH, SIM_GAME_VERSION_BUILD};
+inline constexpr REL::Version kGameVersion{SIM_GAME_VERSION_MAJOR, SIM_GAME_VERSION_MINOR,
+                                           SIM_GAME_VERSION_PATCH, SIM_GAME_VERSION_BUILD};
 
 } // namespace EVTSim
 #endif

@@ -7,13 +7,22 @@
 
 namespace EVTSim::game {
 
+namespace {
+
+// "ship 1  2.0/2": a fuel as every event about it begins.
+std::string FuelLevel(const OwnerState& state) {
+    return state.label + "  " + FormatValue(state.current) + "/" + FormatShort(state.maximum);
+}
+
+} // namespace
+
 GameWorld::GameWorld(const GameOptions& options, const Timeline& timeline, const ValueOwnerTable* table)
     : options_(options), timeline_(timeline) {
-    InitBody(player_, "boostpack", &boostpackFuel_, options.boost);
+    init_body(player_, "boostpack", &boostpack_fuel_, options.boost);
     player_.object.valueOwner.table = table;
     for (std::uint32_t index = 0; index < options.ships; ++index) {
         auto ship = std::make_unique<Body>();
-        InitBody(*ship, Format("ship %u", index + 1), &shipFuel_, options.shipFuel);
+        init_body(*ship, Format("ship %u", index + 1), &ship_fuel_, options.shipFuel);
         ship->object.valueOwner.table = table;
         ships_.push_back(std::move(ship));
     }
@@ -21,7 +30,7 @@ GameWorld::GameWorld(const GameOptions& options, const Timeline& timeline, const
     history_.ship.maximum = options.shipFuel.maximum;
 }
 
-void GameWorld::InitBody(Body& body, std::string label, const GameRecord* record, FuelValue fuel) {
+void GameWorld::init_body(Body& body, std::string label, const GameRecord* record, FuelValue fuel) {
     body.state.label = std::move(label);
     body.state.record = record;
     body.state.current = fuel.current;
@@ -29,84 +38,84 @@ void GameWorld::InitBody(Body& body, std::string label, const GameRecord* record
     body.object.valueOwner.state = &body.state;
 }
 
-GameRecord* GameWorld::LookupRecord(std::uint32_t id) {
+GameRecord* GameWorld::lookup_record(std::uint32_t id) {
     const std::lock_guard guard(lock_);
     ++lookups_;
     GameRecord* answer = nullptr;
     if (lookups_ > options_.loadAfter) {
-        answer = id == boostpackFuelId ? &boostpackFuel_ : id == shipFuelId ? &shipFuel_ : nullptr;
+        answer = id == kBoostpackFuelId ? &boostpack_fuel_ : id == kShipFuelId ? &ship_fuel_ : nullptr;
     }
     if (answer == nullptr) {
-        ++nullLookups_;
-    } else if (!loadedReported_) {
-        loadedReported_ = true;
-        timeline_.EventNow(Format("data loaded (record lookup %u)", lookups_));
+        ++null_lookups_;
+    } else if (!loaded_reported_) {
+        loaded_reported_ = true;
+        timeline_.event_now(Format("data loaded (record lookup %u)", lookups_));
     }
     return answer;
 }
 
-GameObject* GameWorld::CurrentShip(const GameObject* actor, bool flag) {
+GameObject* GameWorld::current_ship(const GameObject* actor, bool flag) {
     const std::lock_guard guard(lock_);
-    ++shipQueries_;
+    ++ship_queries_;
     if (actor != &player_.object || !flag) {
-        ++badShipQueries_;
+        ++bad_ship_queries_;
         return nullptr;
     }
-    return options_.noShip ? nullptr : &ships_[currentShip_]->object;
+    return options_.noShip ? nullptr : &ships_[current_ship_]->object;
 }
 
-bool GameWorld::Expected(ValueOwner* owner, const GameRecord* record, const char* operation) {
+bool GameWorld::expected(ValueOwner* owner, const GameRecord* record, const char* operation) {
     if (record == owner->state->record) {
         return true;
     }
-    ++unexpectedCalls_;
+    ++unexpected_calls_;
     if (!owner->state->reportedUnexpected) {
         owner->state->reportedUnexpected = true;
-        timeline_.EventNow(Format("unexpected call: %s on %s with record %p", operation,
-                                  owner->state->label.c_str(), static_cast<const void*>(record)));
+        timeline_.event_now(Format("unexpected call: %s on %s with record %p", operation,
+                                   owner->state->label.c_str(), static_cast<const void*>(record)));
     }
     return false;
 }
 
-float GameWorld::ReadValue(ValueOwner* owner, const GameRecord* record, bool maximum) {
+float GameWorld::read_value(ValueOwner* owner, const GameRecord* record, bool maximum) {
     const std::lock_guard guard(lock_);
     OwnerState& state = *owner->state;
     ++(maximum ? state.calls.maximum : state.calls.read);
-    if (!Expected(owner, record, maximum ? "ReadMaximum" : "ReadValue")) {
+    if (!expected(owner, record, maximum ? "ReadMaximum" : "ReadValue")) {
         return 0.0f;
     }
     return maximum ? state.maximum : state.current;
 }
 
-void GameWorld::WriteValue(ValueOwner* owner, const GameRecord* record, float value) {
+void GameWorld::write_value(ValueOwner* owner, const GameRecord* record, float value) {
     const std::lock_guard guard(lock_);
     OwnerState& state = *owner->state;
     ++state.calls.write;
-    if (!Expected(owner, record, "WriteValue")) {
+    if (!expected(owner, record, "WriteValue")) {
         return;
     }
     const float before = state.current;
     state.current = value;
     const bool raised = value > before;
     state.calls.refills += raised ? 1 : 0;
-    if (FuelTrack* track = TrackOf(state)) {
-        const double seconds = timeline_.ElapsedSeconds();
+    if (FuelTrack* track = track_of(state)) {
+        const double seconds = timeline_.elapsed_seconds();
         track->points.push_back({seconds, value});
         if (raised) {
             track->refills.push_back({seconds, before, value});
         }
     }
-    timeline_.EventNow(state.label + "  " + FormatValue(before) + " -> " + FormatValue(value) +
-                       (raised ? "  topped up by plugin" : "  written by plugin"));
+    timeline_.event_now(state.label + "  " + FormatValue(before) + " -> " + FormatValue(value) +
+                        (raised ? "  topped up by plugin" : "  written by plugin"));
 }
 
-void GameWorld::UnexpectedSlot(ValueOwner* owner, int slot) {
+void GameWorld::unexpected_slot(ValueOwner* owner, int slot) {
     const std::lock_guard guard(lock_);
-    ++unexpectedCalls_;
-    timeline_.EventNow(Format("unexpected call: slot %d on %s", slot, owner->state->label.c_str()));
+    ++unexpected_calls_;
+    timeline_.event_now(Format("unexpected call: slot %d on %s", slot, owner->state->label.c_str()));
 }
 
-void GameWorld::Boost(double seconds, float drain) {
+void GameWorld::boost(double seconds, float drain) {
     const std::lock_guard guard(lock_);
     OwnerState& state = player_.state;
     if (!(state.current > 0.0f) || !(drain > 0.0f)) {
@@ -114,93 +123,88 @@ void GameWorld::Boost(double seconds, float drain) {
     }
     state.current = std::max(0.0f, state.current - drain);
     history_.boostpack.points.push_back({seconds, state.current});
-    timeline_.Event(seconds, "boostpack  " + FormatValue(state.current) + "/" + FormatShort(state.maximum) +
-                                 (state.current > 0.0f ? " (boosting)" : " (empty)"));
+    timeline_.event(seconds, FuelLevel(state) + (state.current > 0.0f ? " (boosting)" : " (empty)"));
 }
 
-void GameWorld::Jump(double seconds, float cost) {
+void GameWorld::jump(double seconds, float cost) {
     const std::lock_guard guard(lock_);
     if (options_.noShip) {
         return;
     }
-    OwnerState& state = ships_[currentShip_]->state;
+    OwnerState& state = ships_[current_ship_]->state;
     if (state.current >= cost) {
         state.current -= cost;
         history_.ship.points.push_back({seconds, state.current});
-        timeline_.Event(seconds, state.label + "  " + FormatValue(state.current) + "/" +
-                                     FormatShort(state.maximum) + " (jump)");
+        timeline_.event(seconds, FuelLevel(state) + " (jump)");
     } else {
-        timeline_.Event(seconds, state.label + "  jump skipped, fuel " + FormatValue(state.current) + "/" +
+        timeline_.event(seconds, state.label + "  jump skipped, fuel " + FormatValue(state.current) + "/" +
                                      FormatShort(state.maximum) + " below cost " + FormatShort(cost));
     }
 }
 
-void GameWorld::SwitchShip(double seconds) {
+void GameWorld::switch_ship(double seconds) {
     const std::lock_guard guard(lock_);
-    currentShip_ = (currentShip_ + 1) % ships_.size();
-    timeline_.Event(seconds, "switched to " + ShipLabel());
-    history_.ship.points.push_back({seconds, ships_[currentShip_]->state.current});
+    current_ship_ = (current_ship_ + 1) % ships_.size();
+    timeline_.event(seconds, "switched to " + ship_label());
+    history_.ship.points.push_back({seconds, ships_[current_ship_]->state.current});
 }
 
-void GameWorld::NoteSettingsSaved(double seconds) {
+void GameWorld::note_settings_saved(double seconds) {
     const std::lock_guard guard(lock_);
     history_.thresholds.push_back({seconds, ReadThresholds()});
 }
 
-FuelTrack* GameWorld::TrackOf(const OwnerState& state) {
+FuelTrack* GameWorld::track_of(const OwnerState& state) {
     if (&state == &player_.state) {
         return &history_.boostpack;
     }
-    if (!options_.noShip && &state == &ships_[currentShip_]->state) {
+    if (!options_.noShip && &state == &ships_[current_ship_]->state) {
         return &history_.ship;
     }
     return nullptr;
 }
 
-bool GameWorld::DataLoaded() {
+bool GameWorld::data_loaded() {
     const std::lock_guard guard(lock_);
-    return loadedReported_;
+    return loaded_reported_;
 }
 
-FuelHistory GameWorld::History() {
+FuelHistory GameWorld::history() {
     const std::lock_guard guard(lock_);
     return history_;
 }
 
-std::string GameWorld::ShipLabel() const {
-    return options_.noShip ? std::string("no ship") : ships_[currentShip_]->state.label;
+std::string GameWorld::ship_label() const {
+    return options_.noShip ? std::string("no ship") : ships_[current_ship_]->state.label;
 }
 
-void GameWorld::PrintStart() {
+void GameWorld::print_start() {
     const std::lock_guard guard(lock_);
     // In decimal, as the plugin logs the pointers it found.
     console::Line(Format("game: player at %llu, BFuel record at %llu, SFuel record at %llu",
                          static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&player_.object)),
-                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&boostpackFuel_)),
-                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&shipFuel_))));
-    const auto show = [&](const OwnerState& state) {
-        timeline_.Event(0.0, state.label + "  " + FormatValue(state.current) + "/" +
-                                 FormatShort(state.maximum) + " (start)");
-    };
+                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&boostpack_fuel_)),
+                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&ship_fuel_))));
+    const auto show = [&](const OwnerState& state) { timeline_.event(0.0, FuelLevel(state) + " (start)"); };
     show(player_.state);
     for (const auto& ship : ships_) {
         show(ship->state);
     }
     history_.boostpack.points.push_back({0.0, player_.state.current});
     if (!options_.noShip) {
-        history_.ship.points.push_back({0.0, ships_[currentShip_]->state.current});
+        history_.ship.points.push_back({0.0, ships_[current_ship_]->state.current});
     }
     history_.thresholds.push_back({0.0, ReadThresholds()});
-    timeline_.Event(0.0, "current ship: " + ShipLabel());
+    timeline_.event(0.0, "current ship: " + ship_label());
 }
 
-void GameWorld::PrintSummary() {
+void GameWorld::print_summary() {
     const std::lock_guard guard(lock_);
     const auto final = [](const OwnerState& state) {
         return FormatShort(state.current) + "/" + FormatShort(state.maximum);
     };
     console::Line("final boostpack " + final(player_.state));
-    console::Line("final ship " + final(ships_[currentShip_]->state));
+    console::Line("final ship " + final(ships_[current_ship_]->state));
     CallCounts ship;
     for (std::size_t index = 0; index < ships_.size(); ++index) {
         const auto& body = ships_[index];
@@ -212,13 +216,14 @@ void GameWorld::PrintSummary() {
         ship.write += body->state.calls.write;
         ship.refills += body->state.calls.refills;
     }
-    const CallCounts& boost = player_.state.calls;
-    console::Line(Format("calls boostpack: read=%u max=%u write=%u", boost.read, boost.maximum, boost.write));
+    const CallCounts& boostpack = player_.state.calls;
+    console::Line(Format("calls boostpack: read=%u max=%u write=%u", boostpack.read, boostpack.maximum,
+                         boostpack.write));
     console::Line(Format("calls ship: read=%u max=%u write=%u", ship.read, ship.maximum, ship.write));
-    console::Line(Format("refills boostpack=%u ship=%u", boost.refills, ship.refills));
-    console::Line(Format("unexpected calls: %u", unexpectedCalls_));
-    console::Line(Format("record lookups: %u (null %u)", lookups_, nullLookups_));
-    console::Line(Format("ship queries: %u (unexpected arguments %u)", shipQueries_, badShipQueries_));
+    console::Line(Format("refills boostpack=%u ship=%u", boostpack.refills, ship.refills));
+    console::Line(Format("unexpected calls: %u", unexpected_calls_));
+    console::Line(Format("record lookups: %u (null %u)", lookups_, null_lookups_));
+    console::Line(Format("ship queries: %u (unexpected arguments %u)", ship_queries_, bad_ship_queries_));
 }
 
 } // namespace EVTSim::game

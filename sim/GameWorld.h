@@ -39,25 +39,25 @@ public:
     GameObject* player() { return &player_.object; }
 
     // Operations a plugin reaches through the game's addresses.
-    GameRecord* LookupRecord(std::uint32_t id);
-    GameObject* CurrentShip(const GameObject* actor, bool flag);
-    float ReadValue(ValueOwner* owner, const GameRecord* record, bool maximum);
-    void WriteValue(ValueOwner* owner, const GameRecord* record, float value);
-    void UnexpectedSlot(ValueOwner* owner, int slot);
+    GameRecord* lookup_record(std::uint32_t id);
+    GameObject* current_ship(const GameObject* actor, bool flag);
+    float read_value(ValueOwner* owner, const GameRecord* record, bool maximum);
+    void write_value(ValueOwner* owner, const GameRecord* record, float value);
+    void unexpected_slot(ValueOwner* owner, int slot);
 
     // The game's own moves, made by the play loop at the given time.
-    void Boost(double seconds, float drain);
-    void Jump(double seconds, float cost);
-    void SwitchShip(double seconds);
+    void boost(double seconds, float drain);
+    void jump(double seconds, float cost);
+    void switch_ship(double seconds);
     // Notes the thresholds of the settings file as saved at the given time, for the picture of the run.
-    void NoteSettingsSaved(double seconds);
-    void PrintStart();
+    void note_settings_saved(double seconds);
+    void print_start();
     // Whether the records have come to exist: the first lookup after --load-after found one.
-    bool DataLoaded();
+    bool data_loaded();
 
-    void PrintSummary();
+    void print_summary();
     // Everything that happened to the boostpack and the current ship so far, for the picture of the run.
-    FuelHistory History();
+    FuelHistory history();
 
 private:
     struct Body {
@@ -65,30 +65,30 @@ private:
         OwnerState state;
     };
 
-    void InitBody(Body& body, std::string label, const GameRecord* record, FuelValue fuel);
+    void init_body(Body& body, std::string label, const GameRecord* record, FuelValue fuel);
     // Whether the owner and record belong together; reports the first mismatch per owner.
-    bool Expected(ValueOwner* owner, const GameRecord* record, const char* operation);
-    std::string ShipLabel() const;
+    bool expected(ValueOwner* owner, const GameRecord* record, const char* operation);
+    std::string ship_label() const;
     // The track a value owner's changes go to: the player's, the current ship's, or none for another ship.
-    FuelTrack* TrackOf(const OwnerState& state);
+    FuelTrack* track_of(const OwnerState& state);
 
     const GameOptions options_;
     const Timeline& timeline_;
     std::mutex lock_;
 
-    GameRecord boostpackFuel_{boostpackFuelId, "BFuel"};
-    GameRecord shipFuel_{shipFuelId, "SFuel"};
+    GameRecord boostpack_fuel_{kBoostpackFuelId, "BFuel"};
+    GameRecord ship_fuel_{kShipFuelId, "SFuel"};
     Body player_;
     std::vector<std::unique_ptr<Body>> ships_;
-    std::size_t currentShip_ = 0;
+    std::size_t current_ship_ = 0;
     FuelHistory history_;
 
     unsigned lookups_ = 0;
-    unsigned nullLookups_ = 0;
-    bool loadedReported_ = false;
-    unsigned shipQueries_ = 0;
-    unsigned badShipQueries_ = 0;
-    unsigned unexpectedCalls_ = 0;
+    unsigned null_lookups_ = 0;
+    bool loaded_reported_ = false;
+    unsigned ship_queries_ = 0;
+    unsigned bad_ship_queries_ = 0;
+    unsigned unexpected_calls_ = 0;
 };
 
 } // namespace EVTSim::game

@@ -11,11 +11,11 @@ namespace {
 
 Host* activeHost = nullptr;
 
-constexpr const char* hostSender = "SFSE";
+constexpr const char* kHostSender = "SFSE";
 
 // What current host builds report; the menu interface has grown a second version.
-constexpr std::uint32_t firstInterfaceVersion = 1;
-constexpr std::uint32_t currentMenuVersion = 2;
+constexpr std::uint32_t kFirstInterfaceVersion = 1;
+constexpr std::uint32_t kCurrentMenuVersion = 2;
 
 std::string Quoted(const char* text) {
     return text == nullptr ? std::string("null") : "\"" + std::string(text) + "\"";
@@ -38,15 +38,15 @@ Host& Host::Instance() {
 }
 
 Host::Host(const HostOptions& options, REL::Version gameVersion)
-    : options_(options), gameVersion_(options.gameVersion.value_or(gameVersion)) {
-    const REL::Version& reported = gameVersion_;
-    loadInterface_.hostVersion = options.hostVersion.Packed();
-    loadInterface_.gameVersion = reported.Packed();
-    loadInterface_.queryInterface = &Host::QueryInterface;
-    loadInterface_.getPluginHandle = &Host::GetPluginHandle;
-    loadInterface_.pluginInfoByName = &Host::PluginInfoByName;
+    : options_(options), game_version_(options.gameVersion.value_or(gameVersion)) {
+    const REL::Version& reported = game_version_;
+    load_interface_.hostVersion = options.hostVersion.Packed();
+    load_interface_.gameVersion = reported.Packed();
+    load_interface_.queryInterface = &Host::QueryInterface;
+    load_interface_.getPluginHandle = &Host::GetPluginHandle;
+    load_interface_.pluginInfoByName = &Host::PluginInfoByName;
 
-    const std::uint32_t common = options.interfaceVersion.value_or(firstInterfaceVersion);
+    const std::uint32_t common = options.interfaceVersion.value_or(kFirstInterfaceVersion);
     messaging_.interfaceVersion = options.messagingVersion.value_or(common);
     messaging_.registerListener = &Host::RegisterListener;
     messaging_.dispatch = &Host::Dispatch;
@@ -56,25 +56,25 @@ Host::Host(const HostOptions& options, REL::Version gameVersion)
     trampoline_.allocateFromLocalPool = &Host::AllocateFromLocalPool;
 
     menu_.interfaceVersion =
-        options.menuVersion.value_or(options.interfaceVersion.value_or(currentMenuVersion));
+        options.menuVersion.value_or(options.interfaceVersion.value_or(kCurrentMenuVersion));
     menu_.registerCallback = &Host::RegisterMenuCallback;
 
     console::Line(Format("host: version %s (0x%08X), game version %s (0x%08X) in the load interface",
-                         options.hostVersion.text(".").c_str(), loadInterface_.hostVersion,
-                         reported.text(".").c_str(), loadInterface_.gameVersion));
+                         options.hostVersion.text(".").c_str(), load_interface_.hostVersion,
+                         reported.text(".").c_str(), load_interface_.gameVersion));
 }
 
-void Host::BeginPluginLoad(PluginHandle handle) {
+void Host::begin_plugin_load(PluginHandle handle) {
     const std::lock_guard guard(lock_);
-    currentHandle_ = handle;
+    current_handle_ = handle;
 }
 
-void Host::EndPluginLoad() {
+void Host::end_plugin_load() {
     const std::lock_guard guard(lock_);
     bool any = false;
     for (const PoolGrant& grant : grants_) {
-        if (grant.handle == currentHandle_) {
-            console::Line("host pool block: " + grant.block.Describe());
+        if (grant.handle == current_handle_) {
+            console::Line("host pool block: " + grant.block.describe());
             any = true;
         }
     }
@@ -83,7 +83,7 @@ void Host::EndPluginLoad() {
     }
 }
 
-void Host::DeliverMessages(const std::vector<std::uint32_t>& types, const Timeline& timeline) {
+void Host::deliver_messages(const std::vector<std::uint32_t>& types, const Timeline& timeline) {
     std::vector<Registration> registrations;
     {
         const std::lock_guard guard(lock_);
@@ -91,11 +91,12 @@ void Host::DeliverMessages(const std::vector<std::uint32_t>& types, const Timeli
     }
     for (const std::uint32_t type : types) {
         for (const Registration& registration : registrations) {
-            if (registration.sender != hostSender) {
+            if (registration.sender != kHostSender) {
                 continue;
             }
-            timeline.EventNow(Format("host: message type %u -> plugin handle %u", type, registration.handle));
-            Message message{hostSender, type, 0, nullptr};
+            timeline.event_now(
+                Format("host: message type %u -> plugin handle %u", type, registration.handle));
+            Message message{kHostSender, type, 0, nullptr};
             registration.listener(&message);
         }
     }
@@ -106,21 +107,20 @@ void* Host::QueryInterface(std::uint32_t number) {
     void* answer = nullptr;
     const char* name = "unknown";
     std::uint32_t version = 0;
-    switch (number) {
-    case messagingInterfaceNumber:
-        name = "messaging";
-        answer = host.options_.messaging ? &host.messaging_ : nullptr;
-        version = host.messaging_.interfaceVersion;
+    const auto offer = [&](const char* what, bool offered, auto& record) {
+        name = what;
+        answer = offered ? &record : nullptr;
+        version = record.interfaceVersion;
+    };
+    switch (static_cast<InterfaceNumber>(number)) {
+    case InterfaceNumber::messaging:
+        offer("messaging", host.options_.messaging, host.messaging_);
         break;
-    case trampolineInterfaceNumber:
-        name = "trampoline";
-        answer = host.options_.trampoline ? &host.trampoline_ : nullptr;
-        version = host.trampoline_.interfaceVersion;
+    case InterfaceNumber::trampoline:
+        offer("trampoline", host.options_.trampoline, host.trampoline_);
         break;
-    case menuInterfaceNumber:
-        name = "menu";
-        answer = host.options_.menu ? &host.menu_ : nullptr;
-        version = host.menu_.interfaceVersion;
+    case InterfaceNumber::menu:
+        offer("menu", host.options_.menu, host.menu_);
         break;
     default:
         break;
@@ -133,7 +133,7 @@ void* Host::QueryInterface(std::uint32_t number) {
 PluginHandle Host::GetPluginHandle() {
     Host& host = Instance();
     const std::lock_guard guard(host.lock_);
-    return host.currentHandle_;
+    return host.current_handle_;
 }
 
 void* Host::PluginInfoByName(const char* name) {
@@ -161,18 +161,18 @@ bool Host::Dispatch(PluginHandle handle, std::uint32_t type, void*, std::uint32_
 }
 
 void* Host::AllocateFromBranchPool(PluginHandle handle, std::uint64_t size) {
-    return Instance().Grant("branch", handle, size);
+    return Instance().grant("branch", handle, size);
 }
 
 void* Host::AllocateFromLocalPool(PluginHandle handle, std::uint64_t size) {
-    return Instance().Grant("local", handle, size);
+    return Instance().grant("local", handle, size);
 }
 
 void Host::RegisterMenuCallback(void*) {
     console::Line("host: menu function called");
 }
 
-void* Host::Grant(const char* pool, PluginHandle handle, std::uint64_t size) {
+void* Host::grant(const char* pool, PluginHandle handle, std::uint64_t size) {
     void* answer = nullptr;
     if (!options_.poolNull) {
         HostPoolBlock block(static_cast<std::size_t>(size));

@@ -21,18 +21,18 @@ public:
     static Host& Start(const HostOptions& options, REL::Version gameVersion);
     static Host& Instance();
 
-    const LoadInterface* load_interface() const { return &loadInterface_; }
+    const LoadInterface* load_interface() const { return &load_interface_; }
     // The game version the host reports, and checks the address library for.
-    REL::Version game_version() const { return gameVersion_; }
+    REL::Version game_version() const { return game_version_; }
 
     // The handle that the load interface reports while this plugin's SFSEPlugin_Load runs.
-    void BeginPluginLoad(PluginHandle handle);
+    void begin_plugin_load(PluginHandle handle);
     // Prints the state of every pool block the plugin was handed during its load.
-    void EndPluginLoad();
+    void end_plugin_load();
 
     // Sends one message of each type, in order, to every listener registered for sender "SFSE", each one an
     // event of the timeline.
-    void DeliverMessages(const std::vector<std::uint32_t>& types, const Timeline& timeline);
+    void deliver_messages(const std::vector<std::uint32_t>& types, const Timeline& timeline);
 
 private:
     struct Registration {
@@ -57,17 +57,17 @@ private:
     static void* AllocateFromLocalPool(PluginHandle handle, std::uint64_t size);
     static void RegisterMenuCallback(void* callback);
 
-    void* Grant(const char* pool, PluginHandle handle, std::uint64_t size);
+    void* grant(const char* pool, PluginHandle handle, std::uint64_t size);
 
     HostOptions options_;
-    REL::Version gameVersion_;
-    LoadInterface loadInterface_{};
+    REL::Version game_version_;
+    LoadInterface load_interface_{};
     MessagingInterface messaging_{};
     TrampolineInterface trampoline_{};
     MenuInterface menu_{};
 
     std::mutex lock_;
-    PluginHandle currentHandle_ = 0;
+    PluginHandle current_handle_ = 0;
     std::vector<Registration> registrations_;
     std::vector<PoolGrant> grants_;
 };

@@ -19,7 +19,7 @@ HostPoolBlock::HostPoolBlock(std::size_t size) {
 }
 
 HostPoolBlock::~HostPoolBlock() {
-    Release();
+    release();
 }
 
 HostPoolBlock::HostPoolBlock(HostPoolBlock&& other) noexcept
@@ -27,14 +27,14 @@ HostPoolBlock::HostPoolBlock(HostPoolBlock&& other) noexcept
 
 HostPoolBlock& HostPoolBlock::operator=(HostPoolBlock&& other) noexcept {
     if (this != &other) {
-        Release();
+        release();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
     }
     return *this;
 }
 
-void HostPoolBlock::Release() noexcept {
+void HostPoolBlock::release() noexcept {
     if (data_ != nullptr) {
         VirtualFree(data_, 0, MEM_RELEASE);
         data_ = nullptr;
@@ -42,7 +42,7 @@ void HostPoolBlock::Release() noexcept {
     }
 }
 
-std::string HostPoolBlock::Describe() const {
+std::string HostPoolBlock::describe() const {
     const auto* bytes = static_cast<const std::uint8_t*>(data_);
     std::string text = Format("%zu bytes", size_);
     if (size_ == 0) {

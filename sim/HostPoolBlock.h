@@ -21,10 +21,10 @@ public:
     std::size_t size() const { return size_; }
 
     // "256 bytes, all 0xCC", or "256 bytes, mixed, starts 48 8B 05 ..." when the bytes differ.
-    std::string Describe() const;
+    std::string describe() const;
 
 private:
-    void Release() noexcept;
+    void release() noexcept;
 
     void* data_ = nullptr;
     std::size_t size_ = 0;

@@ -88,10 +88,11 @@ static_assert(std::is_standard_layout_v<MenuInterface>);
 static_assert(offsetof(MenuInterface, interfaceVersion) == 0x00);
 static_assert(offsetof(MenuInterface, registerCallback) == 0x08);
 
-enum InterfaceNumber : std::uint32_t {
-    messagingInterfaceNumber = 1,
-    trampolineInterfaceNumber = 2,
-    menuInterfaceNumber = 3,
+// The numbers a plugin passes to the load interface's queryInterface.
+enum class InterfaceNumber : std::uint32_t {
+    messaging = 1,
+    trampoline = 2,
+    menu = 3,
 };
 
 } // namespace EVTSim::host

@@ -1,6 +1,7 @@
 #include "MappingWatch.h"
 
 #include "Console.h"
+#include "FunctionAddress.h"
 #include "REL/AddressLibraryFormat.h"
 #include "WindowsInclude.h"
 
@@ -103,15 +104,15 @@ bool SortedById(const View& view) {
 } // namespace
 
 void* CreateReplacement() {
-    return reinterpret_cast<void*>(&WatchedCreate);
+    return FunctionAddress(&WatchedCreate);
 }
 
 void* OpenReplacement() {
-    return reinterpret_cast<void*>(&WatchedOpen);
+    return FunctionAddress(&WatchedOpen);
 }
 
 void* ViewReplacement() {
-    return reinterpret_cast<void*>(&WatchedView);
+    return FunctionAddress(&WatchedView);
 }
 
 void PrintViews() {

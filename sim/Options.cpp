@@ -8,7 +8,7 @@
 
 namespace EVTSim {
 
-const char* const usageText = R"(StarfieldSim.exe [options]   (run in the game folder)
+const char* const kUsageText = R"(StarfieldSim.exe [options]   (run in the game folder)
 host:  --no-messaging --no-trampoline --no-menu --interface-version=N (all three interfaces)
        --messaging-version=N --menu-version=N (default 2) --host-version=A.B.C.D (default 0.2.16.0)
        --refuse-listener --null-load-interface --pool-null

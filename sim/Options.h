@@ -107,6 +107,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 const char* PlatformName(Platform platform);
 
-extern const char* const usageText;
+extern const char* const kUsageText;
 
 } // namespace EVTSim

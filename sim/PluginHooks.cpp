@@ -1,6 +1,7 @@
 #include "PluginHooks.h"
 
 #include "Console.h"
+#include "FunctionAddress.h"
 #include "MappingWatch.h"
 #include "PrintedMessageBox.h"
 #include "SFSE/TextConversion.h"
@@ -78,21 +79,17 @@ HANDLE WINAPI RecordedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackS
     return thread;
 }
 
-template <class Function> void* AsAddress(Function* function) {
-    return reinterpret_cast<void*>(function);
-}
-
 } // namespace
 
-void PluginHooks::Install(void* module, const std::string& pluginFile, bool countAllocations) {
+void PluginHooks::install(void* module, const std::string& pluginFile, bool countAllocations) {
     std::string found;
     const struct {
         const char* library;
         const char* function;
         void* replacement;
     } imports[] = {
-        {"user32.dll", "MessageBoxW", AsAddress(&PrintedMessageBoxW)},
-        {"kernel32.dll", "CreateThread", AsAddress(&RecordedCreateThread)},
+        {"user32.dll", "MessageBoxW", FunctionAddress(&PrintedMessageBoxW)},
+        {"kernel32.dll", "CreateThread", FunctionAddress(&RecordedCreateThread)},
         {"kernel32.dll", "CreateFileMappingW", mapping_watch::CreateReplacement()},
         {"kernel32.dll", "OpenFileMappingW", mapping_watch::OpenReplacement()},
         {"kernel32.dll", "MapViewOfFile", mapping_watch::ViewReplacement()},
@@ -110,13 +107,13 @@ void PluginHooks::Install(void* module, const std::string& pluginFile, bool coun
     }
 }
 
-void PluginHooks::FailThreadStarts(std::uint32_t error) {
+void PluginHooks::fail_thread_starts(std::uint32_t error) {
     WorkerRegistry& registry = Workers();
     const std::lock_guard guard(registry.lock);
     registry.failWith = error;
 }
 
-void PluginHooks::PrintWorkers(bool timings) {
+void PluginHooks::print_workers(bool timings) {
     WorkerRegistry& registry = Workers();
     const std::lock_guard guard(registry.lock);
     std::size_t number = 0;

@@ -16,15 +16,15 @@ class PluginHooks {
 public:
     // Hooks the plugin's imports and prints which of them it has; with `countAllocations`, also its
     // allocation imports (see WorkerAllocations.h), silently.
-    void Install(void* module, const std::string& pluginFile, bool countAllocations = false);
+    void install(void* module, const std::string& pluginFile, bool countAllocations = false);
 
     // One line per worker the plugins started: "worker N: exited with code C" or "worker N: running"; with
     // `timings`, a second line with the thread's CPU time so far, and a line with the workers' passes and the
     // allocations made between their first and their latest pass.
-    static void PrintWorkers(bool timings = false);
+    static void print_workers(bool timings = false);
 
     // From now on every CreateThread of a plugin fails with the error code, starting no thread.
-    static void FailThreadStarts(std::uint32_t error);
+    static void fail_thread_starts(std::uint32_t error);
 
 private:
     std::vector<ImportHook> hooks_;

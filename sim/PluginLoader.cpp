@@ -65,7 +65,7 @@ std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host&
             console::Line(Format("plugin %s: load failed (error %lu)", file.c_str(), GetLastError()));
             continue;
         }
-        hooks.Install(module, file, options.timings);
+        hooks.install(module, file, options.timings);
 
         const auto* record =
             reinterpret_cast<const PluginVersionRecord*>(GetProcAddress(module, "SFSEPlugin_Version"));
@@ -91,7 +91,7 @@ std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host&
 
         const PluginHandle handle = nextHandle++;
         console::Line(Format("plugin %s: handle %u, calling SFSEPlugin_Load", file.c_str(), handle));
-        host.BeginPluginLoad(handle);
+        host.begin_plugin_load(handle);
         const double started = Milliseconds();
         const bool result = load(options.nullLoadInterface ? nullptr : host.load_interface());
         const double took = Milliseconds() - started;
@@ -99,7 +99,7 @@ std::vector<LoadedPlugin> LoadPlugins(const std::filesystem::path& folder, Host&
         if (options.timings) {
             console::Line(Format("plugin %s: SFSEPlugin_Load took %.3f ms", file.c_str(), took));
         }
-        host.EndPluginLoad();
+        host.end_plugin_load();
         loaded.push_back({file, RecordName(*record)});
     }
     ShowDisabledPlugins(disabled);

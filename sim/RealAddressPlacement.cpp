@@ -1,6 +1,7 @@
 #include "RealAddressPlacement.h"
 
 #include "Console.h"
+#include "FunctionAddress.h"
 #include "GameFunctions.h"
 #include "GameIdentifiers.h"
 #include "LibraryTable.h"
@@ -43,10 +44,6 @@ struct Place {
 std::string CannotPlace(const Place& place) {
     return Format("cannot place %s at offset 0x%llx: ", place.name().c_str(),
                   static_cast<unsigned long long>(place.offset));
-}
-
-template <class Function> const void* FunctionAddress(Function* function) {
-    return reinterpret_cast<const void*>(function);
 }
 
 struct ReservationTraits {

@@ -31,14 +31,14 @@ bool SaveInPlace(const SettingsEdit& edit, std::string_view bytes, const Timelin
     if (!out.flush()) {
         return false;
     }
-    timeline.EventNow("settings file truncated");
+    timeline.event_now("settings file truncated");
     PauseFor(edit.stepPauseMs);
     const std::string_view first = bytes.substr(0, bytes.size() / 2);
     if (!WriteAndFlush(out, first)) {
         return false;
     }
-    timeline.EventNow(Format("settings file: first %zu of %zu bytes of %s written", first.size(),
-                             bytes.size(), edit.from.c_str()));
+    timeline.event_now(Format("settings file: first %zu of %zu bytes of %s written", first.size(),
+                              bytes.size(), edit.from.c_str()));
     PauseFor(edit.stepPauseMs);
     return WriteAndFlush(out, bytes.substr(first.size()));
 }
@@ -68,10 +68,10 @@ void Save(GameWorld& world, const SettingsEdit& edit, const Timeline& timeline) 
                                                      : SaveInPlace(edit, *bytes, timeline));
     }
     // The clock when the save is complete, for a test to measure how soon the plugin's log shows it read.
-    const std::string clock = Timeline::Clock();
-    const double seconds = timeline.ElapsedSeconds();
-    timeline.Event(seconds, "settings file " + what + " (clock " + clock + ")" + (done ? "" : " - failed"));
-    world.NoteSettingsSaved(seconds);
+    const std::string clock = Timeline::time_of_day();
+    const double seconds = timeline.elapsed_seconds();
+    timeline.event(seconds, "settings file " + what + " (clock " + clock + ")" + (done ? "" : " - failed"));
+    world.note_settings_saved(seconds);
 }
 
 } // namespace
@@ -87,7 +87,7 @@ SettingsEditor::SettingsEditor(GameWorld& world, const GameOptions& options, con
                      [](const SettingsEdit& a, const SettingsEdit& b) { return a.atMs < b.atMs; });
     thread_ = std::thread([&world, &timeline, edits = std::move(edits)] {
         for (const SettingsEdit& edit : edits) {
-            std::this_thread::sleep_until(timeline.start() + std::chrono::milliseconds(edit.atMs));
+            std::this_thread::sleep_until(timeline.start_time() + std::chrono::milliseconds(edit.atMs));
             Save(world, edit, timeline);
         }
     });

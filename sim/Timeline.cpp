@@ -6,17 +6,17 @@
 
 namespace EVTSim {
 
-double Timeline::ElapsedSeconds() const {
+double Timeline::elapsed_seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void Timeline::Event(double seconds, const std::string& text) const {
+void Timeline::event(double seconds, const std::string& text) const {
     if (!quiet_) {
         console::Line(Format("t=%.2fs  ", seconds) + text);
     }
 }
 
-std::string Timeline::Clock() {
+std::string Timeline::time_of_day() {
     // Read as the log library reads it: the system clock, turned into local time by the C runtime.
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);

@@ -11,15 +11,15 @@ class Timeline {
 public:
     explicit Timeline(bool quiet) : quiet_(quiet) {}
 
-    void Start() { start_ = std::chrono::steady_clock::now(); }
-    std::chrono::steady_clock::time_point start() const { return start_; }
-    double ElapsedSeconds() const;
+    void start() { start_ = std::chrono::steady_clock::now(); }
+    std::chrono::steady_clock::time_point start_time() const { return start_; }
+    double elapsed_seconds() const;
 
-    void Event(double seconds, const std::string& text) const;
-    void EventNow(const std::string& text) const { Event(ElapsedSeconds(), text); }
+    void event(double seconds, const std::string& text) const;
+    void event_now(const std::string& text) const { event(elapsed_seconds(), text); }
 
     // The local time of day as the plugin's log writes it, "HH:MM:SS.mmm", to set an event beside a log line.
-    static std::string Clock();
+    static std::string time_of_day();
 
 private:
     bool quiet_;

@@ -1,5 +1,6 @@
 #include "WorkerAllocations.h"
 
+#include "FunctionAddress.h"
 #include "WindowsInclude.h"
 
 #include <array>
@@ -10,7 +11,7 @@ namespace EVTSim::worker_allocations {
 
 namespace {
 
-constexpr std::size_t maxWorkers = 8;
+constexpr std::size_t kMaxWorkers = 8;
 
 struct Worker {
     std::atomic<DWORD> threadId{0};
@@ -20,7 +21,7 @@ struct Worker {
     std::atomic<std::uint64_t> atLatestPass{0};
 };
 
-std::array<Worker, maxWorkers> workers;
+std::array<Worker, kMaxWorkers> workers;
 
 Worker* Current() {
     const DWORD self = GetCurrentThreadId();
@@ -53,10 +54,6 @@ void* CountedRealloc(void* block, std::size_t size) {
     return std::realloc(block, size);
 }
 
-template <class Function> void* AsAddress(Function* function) {
-    return reinterpret_cast<void*>(function);
-}
-
 } // namespace
 
 void Install(void* module, std::vector<ImportHook>& hooks) {
@@ -64,9 +61,9 @@ void Install(void* module, std::vector<ImportHook>& hooks) {
         const char* function;
         void* replacement;
     } imports[] = {
-        {"malloc", AsAddress(&CountedMalloc)},
-        {"calloc", AsAddress(&CountedCalloc)},
-        {"realloc", AsAddress(&CountedRealloc)},
+        {"malloc", FunctionAddress(&CountedMalloc)},
+        {"calloc", FunctionAddress(&CountedCalloc)},
+        {"realloc", FunctionAddress(&CountedRealloc)},
     };
     for (const auto& import : imports) {
         if (auto hook = ImportHook::Install(module, "msvcrt.dll", import.function, import.replacement)) {

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int setupFailure = 2;
+constexpr int kSetupFailure = 2;
 
 // Plugin workers keep running until the very end and call into the game's objects, so nothing they reach may
 // be destroyed: the process ends here, as the game does, without running the executable's static destructors.
@@ -48,17 +48,17 @@ int main(int argc, char** argv) {
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::fprintf(stderr, "StarfieldSim: %s\n%s\n", parsed.error.c_str(), usageText);
-        EndProcess(setupFailure);
+        std::fprintf(stderr, "StarfieldSim: %s\n%s\n", parsed.error.c_str(), kUsageText);
+        EndProcess(kSetupFailure);
     }
     const SimOptions& options = *parsed.options;
     if (options.help) {
-        console::Line(usageText);
+        console::Line(kUsageText);
         EndProcess(0);
     }
 
     if (!LoadPlatformModules(options.platform)) {
-        EndProcess(setupFailure);
+        EndProcess(kSetupFailure);
     }
 
     auto* timeline = new Timeline(options.quiet);
@@ -70,45 +70,45 @@ int main(int argc, char** argv) {
     if (options.keepAddressLibrary) {
         console::Line("address library: kept as found");
         if (!PlaceAtLibraryOffsets(std::filesystem::current_path())) {
-            EndProcess(setupFailure);
+            EndProcess(kSetupFailure);
         }
-    } else if (const auto written =
-                   WriteAddressLibrary(pluginFolder, gameVersion, options.platform, game::CurrentOffsets())) {
+    } else if (const auto written = WriteAddressLibrary(pluginFolder, kGameVersion, options.platform,
+                                                        game::CurrentOffsets())) {
         console::Line(Format("address library: wrote %s (%zu entries)",
                              (relativeFolder / written->path.filename()).string().c_str(), written->entries));
-        if (!host::PlaceCheckedFileStandIn(gameVersion, options.platform)) {
-            EndProcess(setupFailure);
+        if (!host::PlaceCheckedFileStandIn(kGameVersion, options.platform)) {
+            EndProcess(kSetupFailure);
         }
     } else {
         console::Line("address library: failed to write into " + pluginFolder.string());
-        EndProcess(setupFailure);
+        EndProcess(kSetupFailure);
     }
 
     if (options.foreignMapping != ForeignMapping::none &&
         !CreateForeignMapping(options.foreignMapping,
-                              pluginFolder / AddressLibraryFileName(gameVersion, options.platform),
-                              gameVersion, options.platform)) {
-        EndProcess(setupFailure);
+                              pluginFolder / AddressLibraryFileName(kGameVersion, options.platform),
+                              kGameVersion, options.platform)) {
+        EndProcess(kSetupFailure);
     }
 
-    host::Host& host = host::Host::Start(options.host, gameVersion);
+    host::Host& host = host::Host::Start(options.host, kGameVersion);
     auto* hooks = new PluginHooks;
     if (options.host.threadStartError) {
-        PluginHooks::FailThreadStarts(*options.host.threadStartError);
+        PluginHooks::fail_thread_starts(*options.host.threadStartError);
     }
     const auto plugins = host::LoadPlugins(pluginFolder, host, *hooks, options.host);
 
-    timeline->Start();
-    world->PrintStart();
-    host.DeliverMessages(options.host.loadMessages, *timeline);
+    timeline->start();
+    world->print_start();
+    host.deliver_messages(options.host.loadMessages, *timeline);
     game::Play(*world, options.game, *timeline,
-               [&] { host.DeliverMessages(options.host.dataLoadMessages, *timeline); });
+               [&] { host.deliver_messages(options.host.dataLoadMessages, *timeline); });
 
-    world->PrintSummary();
-    PluginHooks::PrintWorkers(options.host.timings);
+    world->print_summary();
+    PluginHooks::print_workers(options.host.timings);
     mapping_watch::PrintViews();
     if (!options.chartFile.empty()) {
-        const bool written = WriteFuelChart(options.chartFile, world->History(),
+        const bool written = WriteFuelChart(options.chartFile, world->history(),
                                             static_cast<double>(options.game.durationMs) / 1000.0);
         console::Line((written ? "chart: wrote " : "chart: failed to write ") + options.chartFile);
     }

@@ -28,11 +28,11 @@
 
 // Heap bytes asked for while a loader runs, to show it needs nothing beyond the table and one read buffer.
 namespace {
-std::atomic<std::size_t> heap_bytes{0};
+std::atomic<std::size_t> heapBytes{0};
 }
 
 void* operator new(std::size_t size) {
-    heap_bytes.fetch_add(size, std::memory_order_relaxed);
+    heapBytes.fetch_add(size, std::memory_order_relaxed);
     if (void* block = std::malloc(size == 0 ? 1 : size)) {
         return block;
     }
@@ -94,9 +94,9 @@ template <class Work> void Rounds(benchmark::State& state, const Shape& shape, W
     std::size_t heap = 0;
     for (auto _ : state) {
         auto pages = std::make_unique<FreshPages>(std::size_t{shape.count} * sizeof(entry_t));
-        const std::size_t before = heap_bytes.load();
+        const std::size_t before = heapBytes.load();
         work(*pages);
-        heap = heap_bytes.load() - before;
+        heap = heapBytes.load() - before;
         benchmark::DoNotOptimize(pages->as<entry_t>());
         benchmark::ClobberMemory();
         state.PauseTiming();

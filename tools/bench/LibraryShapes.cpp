@@ -92,19 +92,19 @@ Bytes SyntheticLibrary(std::uint32_t count, std::uint64_t seed) {
     std::uint64_t id = 0;
     std::uint64_t offset = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        auto id_code = static_cast<unsigned>(random() % 8);
-        std::int64_t next = NextId(id_code, id, random);
+        auto idCode = static_cast<unsigned>(random() % 8);
+        std::int64_t next = NextId(idCode, id, random);
         if (next < 0) {
-            id_code = 2;
-            next = NextId(id_code, id, random);
+            idCode = 2;
+            next = NextId(idCode, id, random);
         }
-        const auto offset_code = static_cast<unsigned>(random() % 8);
+        const auto offsetCode = static_cast<unsigned>(random() % 8);
         const bool scaled = random() % 2 != 0;
         const std::uint64_t base = scaled ? offset / 8 : offset;
-        const std::uint64_t value = NextOffset(offset_code, base, random);
+        const std::uint64_t value = NextOffset(offsetCode, base, random);
         id = static_cast<std::uint64_t>(next);
         offset = scaled ? value * 8 : value;
-        encoder.add_coded(static_cast<std::uint8_t>(id_code), static_cast<std::uint8_t>(offset_code), scaled,
+        encoder.add_coded(static_cast<std::uint8_t>(idCode), static_cast<std::uint8_t>(offsetCode), scaled,
                           id, offset);
     }
     return encoder.bytes();

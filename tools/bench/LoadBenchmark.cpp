@@ -35,14 +35,14 @@ using SFSE::windows::MappedView;
 using SFSE::windows::UniqueHandle;
 
 double Now() {
-    static const double ticks_per_ms = [] {
+    static const double ticksPerMs = [] {
         LARGE_INTEGER frequency;
         QueryPerformanceFrequency(&frequency);
         return static_cast<double>(frequency.QuadPart) / 1e3;
     }();
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / ticks_per_ms;
+    return static_cast<double>(counter.QuadPart) / ticksPerMs;
 }
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -166,32 +166,32 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::filesystem::path real_path = EVTTest::RealDataFile("versionlib-1-14-74-0.bin");
-    Bytes real_bytes = EVTBench::RealLibrary();
-    if (real_bytes.empty()) {
+    const std::filesystem::path realPath = EVTTest::RealDataFile("versionlib-1-14-74-0.bin");
+    Bytes realBytes = EVTBench::RealLibrary();
+    if (realBytes.empty()) {
         Fail("real address library file not found; set EVERTHRUST_REALDATA");
     }
-    const Library real = Prepare("real", std::move(real_bytes), real_path.wstring());
+    const Library real = Prepare("real", std::move(realBytes), realPath.wstring());
 
-    const std::filesystem::path shuffled_path =
+    const std::filesystem::path shuffledPath =
         std::filesystem::temp_directory_path() / "everthrust-bench-shuffled.bin";
-    Bytes shuffled_bytes = EVTBench::ShuffledRealLibrary(20'241);
-    std::ofstream(shuffled_path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(shuffled_bytes.data()),
-               static_cast<std::streamsize>(shuffled_bytes.size()));
-    const Library shuffled = Prepare("shuffled", std::move(shuffled_bytes), shuffled_path.wstring());
-    const std::vector<entry_t> shuffled_table = EVTBench::DecodedTable(shuffled.bytes);
+    Bytes shuffledBytes = EVTBench::ShuffledRealLibrary(20'241);
+    std::ofstream(shuffledPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(shuffledBytes.data()),
+               static_cast<std::streamsize>(shuffledBytes.size()));
+    const Library shuffled = Prepare("shuffled", std::move(shuffledBytes), shuffledPath.wstring());
+    const std::vector<entry_t> shuffledTable = EVTBench::DecodedTable(shuffled.bytes);
 
-    Series floor_real{"floor/real", {}};
-    Series load_real{"load/real", {}};
-    Series floor_shuffled{"floor/shuffled", {}};
-    Series load_shuffled{"load/shuffled", {}};
-    Series sort_shuffled{"sort/shuffled", {}};
-    std::unique_ptr<FreshMapping> floor_memory;
+    Series floorReal{"floor/real", {}};
+    Series loadReal{"load/real", {}};
+    Series floorShuffled{"floor/shuffled", {}};
+    Series loadShuffled{"load/shuffled", {}};
+    Series sortShuffled{"sort/shuffled", {}};
+    std::unique_ptr<FreshMapping> floorMemory;
     std::unique_ptr<REL::IDDatabase> database;
-    const auto floor = [&floor_memory](const Library& library, Series& series) {
-        series.times.push_back(Floor(library, floor_memory));
-        floor_memory.reset();
+    const auto floor = [&floorMemory](const Library& library, Series& series) {
+        series.times.push_back(Floor(library, floorMemory));
+        floorMemory.reset();
     };
     const auto load = [&database](const Library& library, Series& series) {
         series.times.push_back(Load(library, database));
@@ -199,33 +199,33 @@ int main(int argc, char** argv) {
     };
 
     // One untimed round warms the file cache and the code; then each pair runs in both orders in turn.
-    floor(real, floor_real);
-    load(real, load_real);
-    floor_real.times.clear();
-    load_real.times.clear();
+    floor(real, floorReal);
+    load(real, loadReal);
+    floorReal.times.clear();
+    loadReal.times.clear();
     for (int round = 0; round < rounds; ++round) {
         if (round % 2 == 0) {
-            floor(real, floor_real);
-            load(real, load_real);
-            floor(shuffled, floor_shuffled);
-            load(shuffled, load_shuffled);
+            floor(real, floorReal);
+            load(real, loadReal);
+            floor(shuffled, floorShuffled);
+            load(shuffled, loadShuffled);
         } else {
-            load(real, load_real);
-            floor(real, floor_real);
-            load(shuffled, load_shuffled);
-            floor(shuffled, floor_shuffled);
+            load(real, loadReal);
+            floor(real, floorReal);
+            load(shuffled, loadShuffled);
+            floor(shuffled, floorShuffled);
         }
-        sort_shuffled.times.push_back(SortOnly(shuffled_table));
+        sortShuffled.times.push_back(SortOnly(shuffledTable));
     }
-    std::filesystem::remove(shuffled_path);
+    std::filesystem::remove(shuffledPath);
 
     std::printf("IDDatabase::load_file against the floor, %u and %u entries\n", real.count, shuffled.count);
-    for (const Series* series : {&floor_real, &load_real, &floor_shuffled, &load_shuffled, &sort_shuffled}) {
+    for (const Series* series : {&floorReal, &loadReal, &floorShuffled, &loadShuffled, &sortShuffled}) {
         series->print();
     }
     std::printf("\nAt the median:\n");
-    PrintRatio("load/real vs floor", load_real.median(), floor_real.median(), 1.3);
-    PrintRatio("load/shuffled vs floor+sort", load_shuffled.median(),
-               floor_shuffled.median() + sort_shuffled.median(), 1.0);
+    PrintRatio("load/real vs floor", loadReal.median(), floorReal.median(), 1.3);
+    PrintRatio("load/shuffled vs floor+sort", loadShuffled.median(),
+               floorShuffled.median() + sortShuffled.median(), 1.0);
     return 0;
 }

@@ -59,18 +59,18 @@ void AddFile(CLI::App& command, Arguments& arguments) {
 }
 
 void PrintPackWarnings(const std::string& csv, const PackResult& result, std::ostream& err) {
-    if (const auto& repeat = result.first_repeat) {
+    if (const auto& repeat = result.firstRepeat) {
         err << fmt::format(
             "versionlib: warning: {}: line {}: identifier {} repeats line {}; Everthrust keeps "
             "every record, and which one it takes for the identifier is not fixed ({} repeated "
             "in all)\n",
-            csv, repeat->line, repeat->id, repeat->earlier_line, result.repeats);
+            csv, repeat->line, repeat->id, repeat->earlierLine, result.repeats);
     }
-    if (const auto& step = result.first_step_back) {
+    if (const auto& step = result.firstStepBack) {
         err << fmt::format(
             "versionlib: warning: {}: line {}: identifier {} comes after {}; the file keeps the "
             "CSV's order, and Everthrust sorts the table as it loads it ({} out of order in all)\n",
-            csv, step->line, step->id, step->previous_id, result.steps_back);
+            csv, step->line, step->id, step->previousId, result.stepsBack);
     }
 }
 

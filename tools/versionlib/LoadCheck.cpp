@@ -44,52 +44,52 @@ std::string OffsetsText(std::span<const REL::database::entry_t> records) {
 
 bool PrintLoadCheck(const std::filesystem::path& file, const Library& library, std::ostream& out) {
     const auto named = NamedGame(file);
-    const bool known_platform = named && REL::detail::FindPlatform(named->platform) != nullptr;
-    PrintLine(known_platform,
+    const bool knownPlatform = named && REL::detail::FindPlatform(named->platform) != nullptr;
+    PrintLine(knownPlatform,
               fmt::format("file name: {}{}", FileNameText(file),
-                          known_platform ? "" : "; Everthrust never looks for a file of this name"),
+                          knownPlatform ? "" : "; Everthrust never looks for a file of this name"),
               out);
 
     PrintLine(true, fmt::format("format {}", REL::database::kSupportedFormat), out);
 
-    const std::string header_version = library.header.version.text(".");
-    const bool version_matches = named && named->version == library.header.version;
-    if (version_matches) {
-        PrintLine(true, fmt::format("header version {}, as in the file name", header_version), out);
+    const std::string headerVersion = library.header.version.text(".");
+    const bool versionMatches = named && named->version == library.header.version;
+    if (versionMatches) {
+        PrintLine(true, fmt::format("header version {}, as in the file name", headerVersion), out);
     } else if (named) {
         PrintLine(false,
                   fmt::format("header version {}, but the file name says {}: \"Address library version "
                               "mismatch.\"",
-                              header_version, named->version.text(".")),
+                              headerVersion, named->version.text(".")),
                   out);
     } else {
         PrintLine(false,
-                  fmt::format("header version {}, no file name version to compare it with", header_version),
+                  fmt::format("header version {}, no file name version to compare it with", headerVersion),
                   out);
     }
 
     PrintLine(true, fmt::format("{} entries decoded", library.entries.size()), out);
 
     const std::vector<REL::database::entry_t> sorted = SortedById(library.entries);
-    bool ids_present = true;
+    bool idsPresent = true;
     for (const UsedId& used : kUsedIds) {
         const auto records = FindId(sorted, used.id);
-        ids_present = ids_present && !records.empty();
+        idsPresent = idsPresent && !records.empty();
         PrintLine(!records.empty(),
                   fmt::format("identifier {} ({}) {}", used.id, used.use,
                               records.empty() ? "not found" : "at " + OffsetsText(records)),
                   out);
     }
 
-    const bool loads = known_platform && version_matches;
+    const bool loads = knownPlatform && versionMatches;
     if (!loads) {
         out << "Everthrust would not load this file.\n";
-    } else if (!ids_present) {
+    } else if (!idsPresent) {
         out << "Everthrust would load this file, but stop at a missing identifier.\n";
     } else {
         out << "Everthrust would load this file and find every identifier it uses.\n";
     }
-    return loads && ids_present;
+    return loads && idsPresent;
 }
 
 } // namespace EVTVersionlib

@@ -58,14 +58,14 @@ std::vector<CsvEntry> ReadCsv(const std::filesystem::path& csv) {
     }
     std::vector<CsvEntry> entries;
     std::string text;
-    bool seen_line = false;
+    bool seenLine = false;
     for (std::size_t number = 1; std::getline(in, text); ++number) {
         const std::string_view line = REL::ascii::TrimSpace(std::string_view(text));
         if (line.empty()) {
             continue;
         }
-        const bool heading = !seen_line && IsHeading(line);
-        seen_line = true;
+        const bool heading = !seenLine && IsHeading(line);
+        seenLine = true;
         if (heading) {
             continue;
         }
@@ -86,32 +86,32 @@ std::vector<CsvEntry> ReadCsv(const std::filesystem::path& csv) {
 void DescribeOrder(const std::vector<CsvEntry>& entries, PackResult& result) {
     for (std::size_t index = 1; index < entries.size(); ++index) {
         if (entries[index].id < entries[index - 1].id) {
-            if (!result.first_step_back) {
-                result.first_step_back =
+            if (!result.firstStepBack) {
+                result.firstStepBack =
                     StepBack{entries[index].id, entries[index - 1].id, entries[index].line};
             }
-            ++result.steps_back;
+            ++result.stepsBack;
         }
     }
 
     // By identifier, then by line: each run of one identifier starts at its first line.
-    std::vector<const CsvEntry*> by_id;
-    by_id.reserve(entries.size());
+    std::vector<const CsvEntry*> byId;
+    byId.reserve(entries.size());
     for (const CsvEntry& entry : entries) {
-        by_id.push_back(&entry);
+        byId.push_back(&entry);
     }
-    std::stable_sort(by_id.begin(), by_id.end(),
+    std::stable_sort(byId.begin(), byId.end(),
                      [](const CsvEntry* left, const CsvEntry* right) { return left->id < right->id; });
-    std::size_t run_start = 0;
-    for (std::size_t index = 1; index < by_id.size(); ++index) {
-        const CsvEntry& entry = *by_id[index];
-        if (entry.id != by_id[index - 1]->id) {
-            run_start = index;
+    std::size_t runStart = 0;
+    for (std::size_t index = 1; index < byId.size(); ++index) {
+        const CsvEntry& entry = *byId[index];
+        if (entry.id != byId[index - 1]->id) {
+            runStart = index;
             continue;
         }
         ++result.repeats;
-        if (!result.first_repeat || entry.line < result.first_repeat->line) {
-            result.first_repeat = RepeatedId{entry.id, entry.line, by_id[run_start]->line};
+        if (!result.firstRepeat || entry.line < result.firstRepeat->line) {
+            result.firstRepeat = RepeatedId{entry.id, entry.line, byId[runStart]->line};
         }
     }
 }

@@ -23,13 +23,13 @@ struct PackRequest {
 struct RepeatedId {
     std::uint64_t id;
     std::size_t line;
-    std::size_t earlier_line;
+    std::size_t earlierLine;
 };
 
 // A CSV line whose identifier is below the one on the entry before it.
 struct StepBack {
     std::uint64_t id;
-    std::uint64_t previous_id;
+    std::uint64_t previousId;
     std::size_t line;
 };
 
@@ -37,11 +37,11 @@ struct PackResult {
     std::size_t entries = 0;
     std::size_t bytes = 0;
     // The first repeat in line order, and how many entries repeat an earlier identifier.
-    std::optional<RepeatedId> first_repeat;
+    std::optional<RepeatedId> firstRepeat;
     std::size_t repeats = 0;
     // The first entry out of ascending order, and how many there are.
-    std::optional<StepBack> first_step_back;
-    std::size_t steps_back = 0;
+    std::optional<StepBack> firstStepBack;
+    std::size_t stepsBack = 0;
 };
 
 // Writes a format 2 file of the CSV's entries with the shortest codes, in the CSV's order, repeats included:

@@ -67,15 +67,15 @@ void PrintRecords(std::span<const entry_t> entries, std::ostream& out) {
 void PrintInfo(const std::filesystem::path& file, const Library& library, std::ostream& out) {
     const REL::database::header_t& header = library.header;
     const std::vector<entry_t> sorted = SortedById(library.entries);
-    const bool in_order = std::is_sorted(library.entries.begin(), library.entries.end(),
-                                         [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
+    const bool inOrder = std::is_sorted(library.entries.begin(), library.entries.end(),
+                                        [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
     out << fmt::format("File:                  {}\n", Utf8Text(file));
     out << fmt::format("Format:                {}\n", REL::database::kSupportedFormat);
     out << fmt::format("Version:               {}\n", header.version.text("."));
     out << fmt::format("Name:                  {}\n", PrintableName(header.name));
     out << fmt::format("Pointer size:          {}\n", header.pointer_size);
     out << fmt::format("Entries:               {}\n", header.address_count);
-    out << fmt::format("Sorted by identifier:  {}\n", in_order ? "yes" : "no");
+    out << fmt::format("Sorted by identifier:  {}\n", inOrder ? "yes" : "no");
     out << fmt::format("Duplicate identifiers: {}\n", DuplicatesText(DuplicateIds(sorted)));
     out << fmt::format("Platform:              {}\n", FileNameText(file));
 }

@@ -99,7 +99,7 @@ Bytes Cut(Bytes bytes, std::size_t size) {
     return bytes;
 }
 
-const std::vector<entry_t> used_ids_only = {{86125, 0x1534260}, {173851, 0x2dac1f4}, {865059, 0x6701238}};
+const std::vector<entry_t> kUsedIdsOnly = {{86125, 0x1534260}, {173851, 0x2dac1f4}, {865059, 0x6701238}};
 
 // Real files as players install them.
 
@@ -303,10 +303,10 @@ TEST(Versionlib, APackedTableReadsBackWhateverItsOrder) {
     const std::string library = folder.path("versionlib-1-7-23-0-1.bin");
     ASSERT_EQ(Versionlib({"pack", csv, library, "--version", "1.7.23.0", "--name", "Test\x01"}).code, 0);
 
-    const std::vector<entry_t> in_csv_order = {{865059, 0x6701238}, {7, 16},   {~0ull, ~0ull},
-                                               {86125, 0x1534260},  {7, 0x20}, {0, 0},
-                                               {173851, 0x2dac1f4}};
-    EXPECT_EQ(DecodeEntries(EVTTest::ReadBytes(library)), in_csv_order);
+    const std::vector<entry_t> inCsvOrder = {{865059, 0x6701238}, {7, 16},   {~0ull, ~0ull},
+                                             {86125, 0x1534260},  {7, 0x20}, {0, 0},
+                                             {173851, 0x2dac1f4}};
+    EXPECT_EQ(DecodeEntries(EVTTest::ReadBytes(library)), inCsvOrder);
 
     const Outcome dump = Versionlib({"dump", library});
     EXPECT_EQ(dump.code, 0);
@@ -391,19 +391,19 @@ TEST(Versionlib, CheckSaysWhyEverthrustWouldNotUseAFile) {
     };
     const Case cases[] = {
         {"versionlib-1-7-23-0.bin",
-         used_ids_only,
+         kUsedIdsOnly,
          {"no  header version 1.14.74.0, but the file name says 1.7.23.0: \"Address library version "
           "mismatch.\"\n",
           "Everthrust would not load this file.\n"}},
         {"table.bin",
-         used_ids_only,
+         kUsedIdsOnly,
          {"no  file name: unknown: the file name is not versionlib-<version>[-<platform>].bin; Everthrust "
           "never "
           "looks for a file of this name\n",
           "no  header version 1.14.74.0, no file name version to compare it with\n",
           "Everthrust would not load this file.\n"}},
         {"versionlib-1-14-74-0-2.bin",
-         used_ids_only,
+         kUsedIdsOnly,
          {"no  file name: platform 2, unknown to Everthrust, for game 1.14.74.0; Everthrust never looks for "
           "a "
           "file of this name\n",
@@ -434,7 +434,7 @@ TEST(Versionlib, CheckSaysWhyEverthrustWouldNotUseAFile) {
 // Damaged files: the decoder's finding, exit code 1.
 
 TEST(Versionlib, ADamagedFileFailsWithTheDecodersFinding) {
-    const auto two_entries = [](EncoderHeader header) {
+    const auto twoEntries = [](EncoderHeader header) {
         Encoder encoder(std::move(header));
         encoder.add(1, 0x1000);
         encoder.add(2, 0x1008);
@@ -442,40 +442,40 @@ TEST(Versionlib, ADamagedFileFailsWithTheDecodersFinding) {
     };
     EncoderHeader format3;
     format3.format = 3;
-    EncoderHeader five_announced;
-    five_announced.address_count = 5;
-    EncoderHeader three_announced;
-    three_announced.address_count = 3;
-    EncoderHeader two_announced;
-    two_announced.address_count = 2;
-    EncoderHeader no_pointer_size = two_announced;
-    no_pointer_size.pointer_size = 0;
+    EncoderHeader fiveAnnounced;
+    fiveAnnounced.address_count = 5;
+    EncoderHeader threeAnnounced;
+    threeAnnounced.address_count = 3;
+    EncoderHeader twoAnnounced;
+    twoAnnounced.address_count = 2;
+    EncoderHeader noPointerSize = twoAnnounced;
+    noPointerSize.pointer_size = 0;
 
-    Encoder bad_type(two_announced);
-    bad_type.add(1, 0x1000);
-    bad_type.add_raw(std::vector<std::uint8_t>{0x08});
-    Encoder cut_entry = two_entries(three_announced);
-    cut_entry.add_raw(std::vector<std::uint8_t>{0x00, 0x01});
-    Encoder scaled_without_pointer(no_pointer_size);
-    scaled_without_pointer.add(1, 0x1000);
-    scaled_without_pointer.add_raw(std::vector<std::uint8_t>{0x91});
+    Encoder badType(twoAnnounced);
+    badType.add(1, 0x1000);
+    badType.add_raw(std::vector<std::uint8_t>{0x08});
+    Encoder cutEntry = twoEntries(threeAnnounced);
+    cutEntry.add_raw(std::vector<std::uint8_t>{0x00, 0x01});
+    Encoder scaledWithoutPointer(noPointerSize);
+    scaledWithoutPointer.add(1, 0x1000);
+    scaledWithoutPointer.add_raw(std::vector<std::uint8_t>{0x91});
 
     struct Case {
         Bytes bytes;
         std::string finding;
     };
     const Case cases[] = {
-        {two_entries(format3).bytes(), "format 3 is not supported; Everthrust reads format 2"},
+        {twoEntries(format3).bytes(), "format 3 is not supported; Everthrust reads format 2"},
         {{}, "the file ends inside its header (read of 4 bytes at position 0 runs past the end of 0 bytes)"},
-        {Cut(two_entries({}).bytes(), 44),
+        {Cut(twoEntries({}).bytes(), 44),
          "the file ends inside its header (read of 4 bytes at position 41 runs past the end of 44 bytes)"},
-        {two_entries(five_announced).bytes(),
+        {twoEntries(fiveAnnounced).bytes(),
          "the file ends early: the header announces 5 entries, but only 4 bytes follow it"},
-        {cut_entry.bytes(),
+        {cutEntry.bytes(),
          "the file ends before the last of the 3 entries its header announces (read of 8 bytes "
          "at position 50 runs past the end of 51 bytes)"},
-        {bad_type.bytes(), "entry 1: unhandled type 0x08 (bit 3 is set)"},
-        {scaled_without_pointer.bytes(), "entry 1 has a scaled offset, but the file's pointer size is 0"},
+        {badType.bytes(), "entry 1: unhandled type 0x08 (bit 3 is set)"},
+        {scaledWithoutPointer.bytes(), "entry 1 has a scaled offset, but the file's pointer size is 0"},
     };
     for (const Case& c : cases) {
         const Folder folder;
@@ -510,7 +510,7 @@ TEST(Versionlib, ACsvLineThatIsNoEntryFailsWithItsNumber) {
 
 TEST(Versionlib, AWrongCommandLineIsAUsageError) {
     const Folder folder;
-    const std::string file = folder.write("versionlib-1-0-0-0.bin", Library({1, 0, 0, 0}, used_ids_only));
+    const std::string file = folder.write("versionlib-1-0-0-0.bin", Library({1, 0, 0, 0}, kUsedIdsOnly));
     const std::string csv = folder.write("table.csv", "1,2\n");
     const std::string out = folder.path("out.bin");
     const std::vector<std::vector<std::string>> cases = {
