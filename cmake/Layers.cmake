@@ -249,6 +249,7 @@ everthrust_layer(everthrust_plugin
         src/main/FuelKeeper.h
         src/main/GameOperations.h
         src/main/SettingsFile.h
+        src/main/SettingsFileOnDisk.h
     LINKS everthrust_host
 )
 

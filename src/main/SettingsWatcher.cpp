@@ -2,6 +2,7 @@
 
 #include "SFSE/Logger.h"
 #include "Settings.h"
+#include "SettingsFileOnDisk.h"
 
 #include <atomic>
 

@@ -28,9 +28,6 @@ public:
     virtual std::optional<std::string> read() = 0;
 };
 
-// The settings file "Data\SFSE\Plugins\Everthrust.ini" itself.
-SettingsSource& SettingsFileOnDisk();
-
 // Reads the settings file again when it changed, and applies only whole saves: a changed file is read once
 // its stamp has held for the settle time, and what was read is applied only when the stamp after the read is
 // the one before it. A read that fails, or during which the file changed, is tried again at a later look. A
