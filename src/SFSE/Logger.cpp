@@ -75,9 +75,9 @@ std::optional<std::filesystem::path> log_directory() {
 
 void start_logging() noexcept {
     // Without a log file this run, the records go on to the library's default logger.
-    static constexpr FailureNotice kNotice{Level::error, "failed to open the log file",
-                                           "failed to open the log file"};
-    run_guarded(kNotice, [] {
+    static constexpr FailureNotice notice{Level::error, "failed to open the log file",
+                                          "failed to open the log file"};
+    run_guarded(notice, [] {
         const auto folder = log_directory();
         if (!folder) {
             return;
