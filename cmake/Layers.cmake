@@ -6,6 +6,8 @@
 #   - public/: its PUBLIC_HEADERS, which it and every layer above it see. A header under include/ keeps its
 #     path below include/ ("REL/Version.h"); one in src/ is included by its file name, as beside its sources.
 #   - private/: its PRIVATE_HEADERS, which only its own sources see, and tests through `<layer>_internals`.
+# A public header the build generates (GENERATED_PUBLIC_HEADERS, named as it is included) is written into
+# public/ at configure time from cmake/templates/<its file name>.in, with the project's name and version.
 # Copies, not links: Windows makes symbolic links only in developer mode. A header is edited where it lies;
 # the edit renews the copy at the next build, which configures again.
 #
@@ -51,10 +53,16 @@ function(everthrust_check_includes names)
 endfunction()
 
 function(everthrust_layer name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;PUBLIC_HEADERS;PRIVATE_HEADERS;LINKS;GENERATED")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" ""
+        "SOURCES;PUBLIC_HEADERS;GENERATED_PUBLIC_HEADERS;PRIVATE_HEADERS;LINKS")
     set(public "${EVERTHRUST_LAYERS_DIR}/${name}/public")
     set(private "${EVERTHRUST_LAYERS_DIR}/${name}/private")
     everthrust_copy_headers("${public}" public_names ${arg_PUBLIC_HEADERS})
+    foreach(generated IN LISTS arg_GENERATED_PUBLIC_HEADERS)
+        get_filename_component(template "${generated}" NAME)
+        configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/${template}.in" "${public}/${generated}" @ONLY)
+        list(APPEND public_names "${generated}")
+    endforeach()
     everthrust_copy_headers("${private}" private_names ${arg_PRIVATE_HEADERS})
     # A header taken off a list, or moved to the other one, must not stay visible through an old copy. The
     # others stay untouched, so that configuring again rebuilds nothing that did not change.
@@ -68,8 +76,8 @@ function(everthrust_layer name)
         file(REMOVE "${EVERTHRUST_LAYERS_DIR}/${name}/${copy}")
     endforeach()
 
-    # What the layer's own files see: its headers, those generated for it, and the public ones below it.
-    set(seen ${public_names} ${arg_GENERATED})
+    # What the layer's own files see: its headers and the public ones below it.
+    set(seen ${public_names})
     foreach(link IN LISTS arg_LINKS)
         get_property(below GLOBAL PROPERTY everthrust_seen_${link})
         list(APPEND seen ${below})
@@ -170,14 +178,15 @@ everthrust_layer(everthrust_log
     SOURCES
         src/SFSE/Fatal.cpp
         src/SFSE/Logger.cpp
-        src/SFSE/OwnVersionRecord.cpp
         src/SFSE/SharedFileSink.cpp
         src/SFSE/TextConversion.cpp
     PUBLIC_HEADERS
         include/SFSE/Fatal.h
         include/SFSE/Logger.h
-        include/SFSE/PluginVersionData.h
         include/SFSE/TextConversion.h
+    # The plugin's name and version as the build states them: the log file is named after the plugin.
+    GENERATED_PUBLIC_HEADERS
+        main/PluginInfo.h
     PRIVATE_HEADERS
         src/SFSE/DebuggerSink.h
         src/SFSE/SharedFileSink.h
@@ -209,10 +218,12 @@ everthrust_layer(everthrust_host
         src/SFSE/API.cpp
         src/SFSE/Interfaces.cpp
         src/SFSE/NearAllocation.cpp
+        src/SFSE/PluginVersionData.cpp
         src/SFSE/Trampoline.cpp
     PUBLIC_HEADERS
         include/SFSE/API.h
         include/SFSE/Interfaces.h
+        include/SFSE/PluginVersionData.h
         include/SFSE/Trampoline.h
     PRIVATE_HEADERS
         src/SFSE/NearAllocation.h
@@ -238,10 +249,9 @@ everthrust_layer(everthrust_plugin
         src/main/FuelKeeper.h
         src/main/GameOperations.h
         src/main/SettingsFile.h
+        src/main/SettingsFileOnDisk.h
     LINKS everthrust_host
-    GENERATED main/PluginInfo.h
 )
-target_include_directories(everthrust_plugin PUBLIC "${CMAKE_BINARY_DIR}/generated")
 
 # A header that no list names would be seen by no layer: say so rather than leave it out.
 get_property(listed GLOBAL PROPERTY everthrust_listed_headers)

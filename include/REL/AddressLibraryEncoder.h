@@ -41,7 +41,7 @@ public:
     void add_raw(std::span<const std::uint8_t> bytes);
 
     // The whole file: header, then everything appended, in order.
-    std::vector<std::uint8_t> bytes() const;
+    [[nodiscard]] std::vector<std::uint8_t> bytes() const;
 
 private:
     EncoderHeader header_;

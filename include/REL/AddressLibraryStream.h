@@ -22,7 +22,7 @@ public:
 
     // The bytes from the current position to the end of the file as it is now. Throws stream_failure when
     // the file's size or position cannot be had.
-    std::uint64_t remaining() const;
+    [[nodiscard]] std::uint64_t remaining() const;
 
 private:
     // Throws stream_failure when the read fails or the stream no longer owns its file.

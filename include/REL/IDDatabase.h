@@ -18,7 +18,7 @@ namespace REL {
 class IDDatabase {
 public:
     // The plugin's own database, empty until load().
-    static IDDatabase& get();
+    static IDDatabase& Get();
 
     IDDatabase() = default;
     IDDatabase(const IDDatabase&) = delete;

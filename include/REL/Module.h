@@ -15,7 +15,7 @@ namespace REL {
 class Module {
 public:
     // The description of the process's executable, built once and kept for the life of the process.
-    static const Module& Current();
+    [[nodiscard]] static const Module& Current();
 
     // Builds the description of the image mapped at base; a null base is fatal.
     explicit Module(std::uint64_t base);

@@ -34,7 +34,7 @@ public:
     constexpr std::uint16_t build() const { return build_; }
 
     // The four parts in decimal with the separator between neighbours: "1.2.0.0", "1-7-23-0".
-    std::string text(std::string_view separator) const;
+    [[nodiscard]] std::string text(std::string_view separator) const;
 
     friend constexpr bool operator==(const Version&, const Version&) = default;
 

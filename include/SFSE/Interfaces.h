@@ -44,7 +44,7 @@ public:
     using EventCallback = void (*)(Message* message);
 
     // Registers the listener for messages from the sender; logs the host's refusal.
-    bool RegisterListener(EventCallback listener, const char* sender = "SFSE") const;
+    [[nodiscard]] bool RegisterListener(EventCallback listener, const char* sender = "SFSE") const;
 
     std::uint32_t interfaceVersion;
     bool (*registerListener)(std::uint32_t listener, const char* sender, EventCallback callback);
@@ -60,7 +60,7 @@ public:
     static constexpr std::uint32_t kVersion = 1;
 
     // A block of the host's branch pool, or null; the block stays the host's.
-    void* AllocateFromHostPool(std::uint64_t size) const;
+    [[nodiscard]] void* AllocateFromHostPool(std::uint64_t size) const;
 
     std::uint32_t interfaceVersion;
     void* (*allocateFromBranchPool)(std::uint32_t plugin, std::uint64_t size);

@@ -83,7 +83,7 @@ bool run_guarded(const FailureNotice& notice, Work&& work,
 }
 
 // "<Documents>\My Games\Starfield\SFSE\Logs", or no value when Windows does not report the folder.
-std::optional<std::filesystem::path> log_directory();
+[[nodiscard]] std::optional<std::filesystem::path> log_directory();
 
 // Opens the plugin's log file and makes the logger "Global" the default. Never throws.
 void start_logging() noexcept;

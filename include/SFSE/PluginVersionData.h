@@ -24,6 +24,6 @@ static_assert(offsetof(PluginVersionData, reserved) == 0x210);
 static_assert(sizeof(PluginVersionData) == 0x260);
 
 // This plugin's own exported record, found through the export table of the module holding this code.
-const PluginVersionData* OwnVersionRecord() noexcept;
+[[nodiscard]] const PluginVersionData* OwnVersionRecord() noexcept;
 
 } // namespace SFSE

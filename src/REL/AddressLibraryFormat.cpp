@@ -338,14 +338,14 @@ void header_t::read(ByteSource& source) {
 }
 
 bool unpack_entries(ByteSource& source, const header_t& header, std::span<entry_t> table) {
-    const std::uint32_t pointer_size = header.pointer_size;
-    if (pointer_size == 0) {
+    const std::uint32_t pointerSize = header.pointer_size;
+    if (pointerSize == 0) {
         return unpack_with(source, table, NoScale{});
     }
-    if (std::has_single_bit(pointer_size)) {
-        return unpack_with(source, table, ShiftScale{static_cast<unsigned>(std::countr_zero(pointer_size))});
+    if (std::has_single_bit(pointerSize)) {
+        return unpack_with(source, table, ShiftScale{static_cast<unsigned>(std::countr_zero(pointerSize))});
     }
-    return unpack_with(source, table, DivideScale{pointer_size});
+    return unpack_with(source, table, DivideScale{pointerSize});
 }
 
 void sort_table(std::span<entry_t> table) {

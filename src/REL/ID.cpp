@@ -23,7 +23,7 @@ std::mutex& LoadLock() {
 
 std::uintptr_t ID::address() const {
     const std::uint64_t base = Module::Current().base();
-    IDDatabase& database = IDDatabase::get();
+    IDDatabase& database = IDDatabase::Get();
     if (!loaded.load(std::memory_order_acquire)) {
         const std::lock_guard guard(LoadLock());
         if (!loaded.load(std::memory_order_relaxed)) {

@@ -12,7 +12,7 @@
 
 namespace REL {
 
-IDDatabase& IDDatabase::get() {
+IDDatabase& IDDatabase::Get() {
     static IDDatabase database;
     return database;
 }

@@ -18,7 +18,7 @@ namespace {
 } // namespace
 
 SharedTableLock::SharedTableLock(const std::wstring& mappingName) {
-    const std::wstring name = NameFor(mappingName);
+    const std::wstring name = name_for(mappingName);
     mutex_ = SFSE::windows::NamedMutex::open_or_create(name);
     if (!mutex_) {
         ReportLockFailure(name, SFSE::windows::last_error());

@@ -19,7 +19,9 @@ public:
     SharedTableLock& operator=(const SharedTableLock&) = delete;
     ~SharedTableLock();
 
-    static std::wstring NameFor(const std::wstring& mappingName) { return mappingName + L"-Lock"; }
+    [[nodiscard]] static std::wstring name_for(const std::wstring& mappingName) {
+        return mappingName + L"-Lock";
+    }
 
     // The last holder ended without letting go, perhaps in the middle of filling the table, so a table found
     // now cannot be trusted.

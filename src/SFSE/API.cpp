@@ -44,9 +44,9 @@ void Init(const LoadInterface* loadInterface, bool logging) noexcept {
     if (logging) {
         log::start_logging();
     }
-    static constexpr log::FailureNotice kNotice{log::Level::error, "host interfaces could not be stored",
-                                                "host interfaces could not be stored"};
-    log::run_guarded(kNotice, [&] {
+    static constexpr log::FailureNotice notice{log::Level::error, "host interfaces could not be stored",
+                                               "host interfaces could not be stored"};
+    log::run_guarded(notice, [&] {
         (void)REL::Module::Current();
 
         auto& store = detail::InterfaceStore::Get();

@@ -3,7 +3,6 @@
 #include <mutex>
 #include <string>
 
-#include <spdlog/details/null_mutex.h>
 #include <spdlog/sinks/base_sink.h>
 
 namespace SFSE::log::detail {
@@ -35,8 +34,5 @@ private:
 };
 
 using DebuggerSinkMt = DebuggerSink<std::mutex>;
-
-// The sink over the real debugger calls.
-spdlog::sink_ptr MakeDebuggerSink();
 
 } // namespace SFSE::log::detail

@@ -9,7 +9,7 @@ namespace SFSE {
 namespace {
 
 // The plugin's own file name, without folders; empty when Windows cannot tell it.
-std::wstring OwnFileName() {
+std::wstring own_file_name() {
     // Without its own module the query would name the game instead.
     const windows::ModuleAddress module = windows::own_module();
     if (module == nullptr) {
@@ -20,7 +20,7 @@ std::wstring OwnFileName() {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-std::wstring BoxText(std::string_view message, const log::SourceLocation& location) {
+std::wstring box_text(std::string_view message, const log::SourceLocation& location) {
     try {
         const std::string text =
             fmt::format("{}({}): {}", detail::shown_file_name(location.file), location.line, message);
@@ -35,10 +35,10 @@ std::wstring BoxText(std::string_view message, const log::SourceLocation& locati
 } // namespace
 
 void report_fatal(std::string_view message, log::SourceLocation location) noexcept {
-    const std::wstring text = BoxText(message, location);
+    const std::wstring text = box_text(message, location);
     std::wstring title;
     try {
-        title = OwnFileName();
+        title = own_file_name();
     } catch (...) {
     }
 

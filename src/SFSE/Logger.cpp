@@ -1,11 +1,10 @@
 #include "SFSE/Logger.h"
 
 #include "DebuggerSink.h"
-#include "SFSE/PluginVersionData.h"
 #include "SFSE/Windows/Process.h"
 #include "SharedFileSink.h"
+#include "main/PluginInfo.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -14,20 +13,18 @@
 namespace SFSE::log {
 namespace {
 
-spdlog::level::level_enum ToLibraryLevel(Level level) {
+spdlog::level::level_enum to_library_level(Level level) {
     return static_cast<spdlog::level::level_enum>(level);
 }
 
-spdlog::source_loc ToLibraryLocation(const SourceLocation& location) {
+spdlog::source_loc to_library_location(const SourceLocation& location) {
     return {location.file, location.line, location.function};
 }
 
-std::string OwnPluginName() {
-    const PluginVersionData* record = OwnVersionRecord();
-    if (record == nullptr) {
-        return {};
-    }
-    return std::string(record->pluginName, strnlen(record->pluginName, sizeof(record->pluginName)));
+// The sink over the real debugger calls.
+spdlog::sink_ptr make_debugger_sink() {
+    return std::make_shared<detail::DebuggerSinkMt>([] { return windows::debugger_attached(); },
+                                                    [](const char* text) { windows::debugger_output(text); });
 }
 
 } // namespace
@@ -35,11 +32,11 @@ std::string OwnPluginName() {
 namespace detail {
 
 bool enabled(Level level) noexcept {
-    return spdlog::default_logger_raw()->should_log(ToLibraryLevel(level));
+    return spdlog::default_logger_raw()->should_log(to_library_level(level));
 }
 
 void write(Level level, const SourceLocation& location, std::string_view message) noexcept {
-    spdlog::default_logger_raw()->log(ToLibraryLocation(location), ToLibraryLevel(level), message);
+    spdlog::default_logger_raw()->log(to_library_location(location), to_library_level(level), message);
 }
 
 void write_format_failure(Level level, const SourceLocation& location,
@@ -48,11 +45,6 @@ void write_format_failure(Level level, const SourceLocation& location,
         write(level, location, fmt::format("[failed to format a log record: {}]", failure.what()));
     } catch (...) {
     }
-}
-
-spdlog::sink_ptr MakeDebuggerSink() {
-    return std::make_shared<DebuggerSinkMt>([] { return windows::debugger_attached(); },
-                                            [](const char* text) { windows::debugger_output(text); });
 }
 
 void write_current_exception(const FailureNotice& notice, const SourceLocation& location) noexcept {
@@ -83,18 +75,19 @@ std::optional<std::filesystem::path> log_directory() {
 
 void start_logging() noexcept {
     // Without a log file this run, the records go on to the library's default logger.
-    static constexpr FailureNotice kNotice{Level::error, "failed to open the log file",
-                                           "failed to open the log file"};
-    run_guarded(kNotice, [] {
+    static constexpr FailureNotice notice{Level::error, "failed to open the log file",
+                                          "failed to open the log file"};
+    run_guarded(notice, [] {
         const auto folder = log_directory();
         if (!folder) {
             return;
         }
-        // Named after the plugin, not its DLL, so that a renamed copy writes the same file.
-        const std::filesystem::path file = *folder / fmt::format("{}.log", OwnPluginName());
+        // Named after the plugin as the build names it, not after its DLL, so that a renamed copy writes the
+        // same file.
+        const std::filesystem::path file = *folder / fmt::format("{}.log", EVTPlugin::kName);
         auto fileSink = std::make_shared<detail::SharedFileSink>(file);
         auto logger = std::make_shared<spdlog::logger>(
-            "Global", spdlog::sinks_init_list{std::move(fileSink), detail::MakeDebuggerSink()});
+            "Global", spdlog::sinks_init_list{std::move(fileSink), make_debugger_sink()});
         logger->set_level(spdlog::level::info);
         logger->flush_on(spdlog::level::info);
         spdlog::set_default_logger(std::move(logger));

@@ -1,5 +1,6 @@
 #include "SharedFileSink.h"
 
+#include "REL/AsciiText.h"
 #include "SFSE/TextConversion.h"
 #include "SFSE/Windows/Files.h"
 #include "SFSE/Windows/Process.h"
@@ -11,34 +12,32 @@
 
 namespace SFSE::log::detail {
 
-std::wstring SharedFileSink::LockName(std::uint32_t processId, const std::filesystem::path& file) {
+std::wstring SharedFileSink::lock_name(std::uint32_t processId, const std::filesystem::path& file) {
     std::wstring name = file.filename().native();
-    std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) {
-        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-    });
+    std::transform(name.begin(), name.end(), name.begin(), REL::ascii::ToLower<wchar_t>);
     return L"SFSE-Log-" + std::to_wstring(processId) + L"-" + name;
 }
 
 SharedFileSink::SharedFileSink(const std::filesystem::path& file)
-    : shownName_(wide_to_utf8(file.native()).value_or("<unknown filename>")) {
+    : shown_name_(wide_to_utf8(file.native()).value_or("<unknown filename>")) {
     std::filesystem::create_directories(file.parent_path());
-    fileLock_ = windows::NamedMutex::create_taken_or_open(LockName(windows::current_process_id(), file));
+    file_lock_ = windows::NamedMutex::create_taken_or_open(lock_name(windows::current_process_id(), file));
     // The first copy holds the mutex from its creation until the file is emptied, so a later copy waits here
     // and never writes into a file that is still to be emptied. Without a mutex nothing tells whether the
     // file was started, and adding to it loses no other copy's lines.
-    if (fileLock_ && !fileLock_.created()) {
-        (void)fileLock_.take();
+    if (file_lock_ && !file_lock_.created()) {
+        (void)file_lock_.take();
     }
-    const bool first = fileLock_ && fileLock_.created();
+    const bool first = file_lock_ && file_lock_.created();
     file_ = windows::open_for_appending(file.native(), first ? windows::AppendStart::afresh
                                                              : windows::AppendStart::after_existing);
     const std::uint32_t error = windows::last_error();
-    if (fileLock_) {
-        fileLock_.give_back();
+    if (file_lock_) {
+        file_lock_.give_back();
     }
     if (!file_) {
         throw spdlog::spdlog_ex(
-            fmt::format("cannot open {} for appending, error code {}", shownName_, error));
+            fmt::format("cannot open {} for appending, error code {}", shown_name_, error));
     }
 }
 
@@ -47,14 +46,14 @@ void SharedFileSink::sink_it_(const spdlog::details::log_msg& record) {
     formatter_->format(record, line);
     // Windows makes each append to the end one step; Wine finds the end and then writes there, so two copies
     // appending at once could write at the same place. Taking turns keeps every line on both.
-    const bool taken = fileLock_ && fileLock_.take().has_value();
+    const bool taken = file_lock_ && file_lock_.take().has_value();
     const bool written = windows::write_at_once(file_, line.data(), line.size());
     const std::uint32_t error = windows::last_error();
     if (taken) {
-        fileLock_.give_back();
+        file_lock_.give_back();
     }
     if (!written) {
-        throw spdlog::spdlog_ex(fmt::format("cannot write to {}, error code {}", shownName_, error));
+        throw spdlog::spdlog_ex(fmt::format("cannot write to {}, error code {}", shown_name_, error));
     }
 }
 

@@ -23,15 +23,15 @@ public:
 
     // The name of the mutex that marks the file as started in this process and that the copies write under.
     // File names ignore letter case, so the file's name goes in lower case.
-    static std::wstring LockName(std::uint32_t processId, const std::filesystem::path& file);
+    [[nodiscard]] static std::wstring lock_name(std::uint32_t processId, const std::filesystem::path& file);
 
 protected:
     void sink_it_(const spdlog::details::log_msg& record) override;
     void flush_() override {}
 
 private:
-    std::string shownName_;
-    windows::NamedMutex fileLock_;
+    std::string shown_name_;
+    windows::NamedMutex file_lock_;
     windows::UniqueHandle file_;
 };
 

@@ -98,10 +98,10 @@ unsigned long KeepFuelToppedUp() {
 
 unsigned long __stdcall BoostpackThread(void*) {
     // An error escaping a thread's start routine would end the game; this one ends only the worker.
-    static constexpr SFSE::log::FailureNotice kNotice{Level::info, "Fuel keeper stopped",
-                                                      "Fuel keeper stopped by an unknown error"};
+    static constexpr SFSE::log::FailureNotice notice{Level::info, "Fuel keeper stopped",
+                                                     "Fuel keeper stopped by an unknown error"};
     unsigned long result = 1;
-    SFSE::log::run_guarded(kNotice, [&] { result = KeepFuelToppedUp(); });
+    SFSE::log::run_guarded(notice, [&] { result = KeepFuelToppedUp(); });
     return result;
 }
 

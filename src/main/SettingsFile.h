@@ -8,6 +8,6 @@ namespace EVTSettings {
 
 // The whole file as raw bytes, opened read-only while others may read and write it; no value when it cannot
 // be opened or read.
-std::optional<std::string> ReadSettingsFile(std::wstring_view path);
+[[nodiscard]] std::optional<std::string> ReadSettingsFile(std::wstring_view path);
 
 } // namespace EVTSettings

@@ -1,7 +1,8 @@
+#include "SettingsFileOnDisk.h"
+
 #include "SFSE/Windows/Files.h"
 #include "Settings.h"
 #include "SettingsFile.h"
-#include "SettingsWatcher.h"
 
 #include <array>
 

@@ -2,6 +2,7 @@
 
 #include "SFSE/Logger.h"
 #include "Settings.h"
+#include "SettingsFileOnDisk.h"
 
 #include <atomic>
 
@@ -47,35 +48,35 @@ private:
 } // namespace
 
 SettingsWatcher::SettingsWatcher(SettingsSource& source, Clock::time_point now)
-    : source_(source), known_(source.stamp()), seen_(known_), seenSince_(now),
-      nextLook_(now + kLookInterval) {}
+    : source_(source), known_(source.stamp()), seen_(known_), seen_since_(now),
+      next_look_(now + kLookInterval) {}
 
 Clock::time_point SettingsWatcher::look(Clock::time_point now) {
-    if (now < nextLook_) {
-        return nextLook_;
+    if (now < next_look_) {
+        return next_look_;
     }
     const std::optional<SettingsFileStamp> stamp = source_.stamp();
     if (stamp != seen_) {
         seen_ = stamp;
-        seenSince_ = now;
+        seen_since_ = now;
     }
-    nextLook_ = now + kLookInterval;
+    next_look_ = now + kLookInterval;
     if (seen_ == known_) {
-        return nextLook_;
+        return next_look_;
     }
-    if (now - seenSince_ < kSettleTime) {
+    if (now - seen_since_ < kSettleTime) {
         // Still being written, perhaps: look again once this stamp may have held long enough.
-        nextLook_ = seenSince_ + kSettleTime;
-        return nextLook_;
+        next_look_ = seen_since_ + kSettleTime;
+        return next_look_;
     }
     if (!seen_) {
         emit(Level::info, "Settings file gone, the settings in force are kept");
         known_.reset();
-        unreadableLogged_ = false;
-        return nextLook_;
+        unreadable_logged_ = false;
+        return next_look_;
     }
     read_settled(now);
-    return nextLook_;
+    return next_look_;
 }
 
 void SettingsWatcher::read_settled(Clock::time_point now) {
@@ -84,19 +85,19 @@ void SettingsWatcher::read_settled(Clock::time_point now) {
     if (after != seen_) {
         // Written while it was read: what was read may be a mix of two versions. The new stamp settles first.
         seen_ = after;
-        seenSince_ = now;
-        nextLook_ = now + kSettleTime;
+        seen_since_ = now;
+        next_look_ = now + kSettleTime;
         return;
     }
     if (!bytes) {
-        if (!unreadableLogged_) {
+        if (!unreadable_logged_) {
             emit(Level::info, "Settings file changed but cannot be read, the settings in force are kept");
-            unreadableLogged_ = true;
+            unreadable_logged_ = true;
         }
         return;
     }
     known_ = seen_;
-    unreadableLogged_ = false;
+    unreadable_logged_ = false;
     emit(Level::info, "Settings file changed, read again");
     ApplySettingsFile(*bytes);
 }

@@ -28,9 +28,6 @@ public:
     virtual std::optional<std::string> read() = 0;
 };
 
-// The settings file "Data\SFSE\Plugins\Everthrust.ini" itself.
-SettingsSource& SettingsFileOnDisk();
-
 // Reads the settings file again when it changed, and applies only whole saves: a changed file is read once
 // its stamp has held for the settle time, and what was read is applied only when the stamp after the read is
 // the one before it. A read that fails, or during which the file changed, is tried again at a later look. A
@@ -63,9 +60,9 @@ private:
     std::optional<SettingsFileStamp> known_;
     // What the latest look saw, and when a look first saw it.
     std::optional<SettingsFileStamp> seen_;
-    Clock::time_point seenSince_;
-    Clock::time_point nextLook_;
-    bool unreadableLogged_ = false;
+    Clock::time_point seen_since_;
+    Clock::time_point next_look_;
+    bool unreadable_logged_ = false;
 };
 
 // Starts the plugin's watcher on the settings file; called at load, just before the settings are read.
@@ -74,6 +71,6 @@ void StartWatchingSettings();
 // Called by a worker between two slices of its pause: lets the plugin's watcher look at the file when due,
 // and returns when its next look is due. A second worker arriving while the first looks goes on at once
 // instead of waiting. Allocates nothing unless the file is read.
-SettingsWatcher::Clock::time_point WatchSettings();
+[[nodiscard]] SettingsWatcher::Clock::time_point WatchSettings();
 
 } // namespace EVTSettings

@@ -42,9 +42,9 @@ bool Load(const SFSE::LoadInterface* loadInterface) {
 } // namespace
 
 extern "C" __declspec(dllexport) bool SFSEPlugin_Load(const SFSE::LoadInterface* loadInterface) {
-    static constexpr SFSE::log::FailureNotice kNotice{Level::info, "Loading stopped",
-                                                      "Loading stopped by an unknown error"};
+    static constexpr SFSE::log::FailureNotice notice{Level::info, "Loading stopped",
+                                                     "Loading stopped by an unknown error"};
     bool loaded = false;
-    SFSE::log::run_guarded(kNotice, [&] { loaded = Load(loadInterface); });
+    SFSE::log::run_guarded(notice, [&] { loaded = Load(loadInterface); });
     return loaded;
 }

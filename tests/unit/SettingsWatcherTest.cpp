@@ -2,6 +2,7 @@
 
 #include "CapturedLog.h"
 #include "Settings.h"
+#include "SettingsFileOnDisk.h"
 #include "TempFolder.h"
 
 #include <atomic>

@@ -32,11 +32,11 @@ enum class AppendStart {
 // Opens the file for appending only, creating it when missing: each write lands at the file's end, whatever
 // other handles wrote before it. Others may read and write the file meanwhile. An empty handle, with
 // last_error() telling why, when it cannot be opened.
-UniqueHandle open_for_appending(const std::wstring& path, AppendStart start);
+[[nodiscard]] UniqueHandle open_for_appending(const std::wstring& path, AppendStart start);
 
 // Writes the bytes with one call, so that on a handle opened for appending they stay together; false when the
 // call failed or wrote fewer.
-bool write_at_once(const UniqueHandle& file, const void* data, std::size_t size) noexcept;
+[[nodiscard]] bool write_at_once(const UniqueHandle& file, const void* data, std::size_t size) noexcept;
 
 // Reads up to `size` bytes; 0 at the end of the file, no value when the read fails (last_error() tells why).
 [[nodiscard]] std::optional<std::size_t> read_some(const UniqueHandle& file, void* buffer, std::size_t size);

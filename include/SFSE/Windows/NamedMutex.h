@@ -20,7 +20,7 @@ public:
 
     // Creates the mutex already taken by the calling thread or, when one of that name exists, opens it
     // without taking it; created() tells which. Empty, with last_error() telling why, on failure.
-    static NamedMutex create_taken_or_open(const std::wstring& name);
+    [[nodiscard]] static NamedMutex create_taken_or_open(const std::wstring& name);
 
     explicit operator bool() const noexcept { return static_cast<bool>(mutex_); }
     // Whether create_taken_or_open made the mutex rather than finding it.

@@ -11,7 +11,7 @@ namespace SFSE::windows {
 [[nodiscard]] std::uint32_t last_error() noexcept;
 
 // The number of the calling process.
-std::uint32_t current_process_id() noexcept;
+[[nodiscard]] std::uint32_t current_process_id() noexcept;
 
 // Suspends the calling thread; 0 only gives up the rest of its time slice.
 void pause_thread(std::uint32_t milliseconds) noexcept;
@@ -21,7 +21,7 @@ using ThreadEntry = unsigned long(__stdcall*)(void*);
 
 // Starts a thread nobody waits for, with a stack of the given size; false, with last_error() telling why,
 // when it could not start.
-bool start_detached_thread(ThreadEntry entry, std::size_t stackSize) noexcept;
+[[nodiscard]] bool start_detached_thread(ThreadEntry entry, std::size_t stackSize) noexcept;
 
 // The current user's Documents folder.
 [[nodiscard]] std::optional<std::filesystem::path> documents_folder();

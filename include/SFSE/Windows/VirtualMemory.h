@@ -26,9 +26,9 @@ public:
     virtual ~VirtualMemory() = default;
 
     // The region that holds the address.
-    virtual Query query(std::uint64_t address) = 0;
+    [[nodiscard]] virtual Query query(std::uint64_t address) = 0;
     // Reserves and commits read-write-execute memory at exactly the address.
-    virtual Allocation allocate(std::uint64_t address, std::uint64_t size) = 0;
+    [[nodiscard]] virtual Allocation allocate(std::uint64_t address, std::uint64_t size) = 0;
     // The system's allocation granularity; allocations start at multiples of it.
     virtual std::uint64_t granularity() = 0;
 };

@@ -7,7 +7,7 @@
 namespace SFSE::windows {
 namespace {
 
-UINT CodePageOf(Encoding encoding) {
+UINT code_page_of(Encoding encoding) {
     if (encoding == Encoding::utf8) {
         return CP_UTF8;
     }
@@ -20,7 +20,7 @@ std::optional<std::wstring> to_wide(std::string_view text, Encoding encoding) {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         return std::nullopt;
     }
-    const UINT codePage = CodePageOf(encoding);
+    const UINT codePage = code_page_of(encoding);
     const int inputLength = static_cast<int>(text.size());
     const int length = MultiByteToWideChar(codePage, 0, text.data(), inputLength, nullptr, 0);
     if (length == 0) {
@@ -37,7 +37,7 @@ std::optional<std::string> to_narrow(std::wstring_view text, Encoding encoding, 
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         return std::nullopt;
     }
-    const UINT codePage = CodePageOf(encoding);
+    const UINT codePage = code_page_of(encoding);
     // UTF-8 takes no best-fit flag and no default character; it refuses only unpaired surrogates.
     const bool utf8 = codePage == CP_UTF8;
     const bool refuse = loss == Loss::refuse;

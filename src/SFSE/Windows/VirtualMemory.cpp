@@ -8,7 +8,7 @@ namespace {
 static_assert(sizeof(void*) == sizeof(std::uint64_t), "addresses are handled as 64-bit numbers");
 static_assert(sizeof(MEMORY_BASIC_INFORMATION) == 48);
 
-void* ToPointer(std::uint64_t address) {
+void* to_pointer(std::uint64_t address) {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address));
 }
 
@@ -16,7 +16,7 @@ class SystemMemory final : public VirtualMemory {
 public:
     Query query(std::uint64_t address) override {
         MEMORY_BASIC_INFORMATION info{};
-        if (VirtualQuery(ToPointer(address), &info, sizeof(info)) == 0) {
+        if (VirtualQuery(to_pointer(address), &info, sizeof(info)) == 0) {
             return {std::nullopt, GetLastError()};
         }
         return {MemoryRegion{reinterpret_cast<std::uintptr_t>(info.BaseAddress), info.RegionSize,
@@ -26,7 +26,7 @@ public:
 
     Allocation allocate(std::uint64_t address, std::uint64_t size) override {
         void* block =
-            VirtualAlloc(ToPointer(address), size, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+            VirtualAlloc(to_pointer(address), size, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE);
         return {block, block == nullptr ? GetLastError() : 0};
     }
 
