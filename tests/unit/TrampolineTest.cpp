@@ -4,6 +4,7 @@
 
 #include "BorrowedVersion.h"
 #include "CapturedLog.h"
+#include "FakeHost.h"
 #include "ImportPatch.h"
 #include "WatchedFatalBox.h"
 #include "WindowsInclude.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using EVTTest::FakeHost;
 using EVTTest::WatchedFatalBox;
 using SFSE::detail::MemoryRegion;
 using SFSE::detail::VirtualMemory;
@@ -257,8 +259,8 @@ TEST(ReserveTrampolineDeathTest, AZeroSizeIsFatal) {
         R"(box text=\[SFSE/Trampoline\.cpp\(\d+\): cannot create a trampoline with a zero size\])");
 }
 
-// A host whose trampoline interface hands out one static block, or nothing.
-struct FakeHost {
+// The host's trampoline interface, handing out one static block, or nothing.
+struct HostTrampoline {
     alignas(16) static inline unsigned char pool[256] = {};
     static inline bool answers = true;
     static inline int poolRequests = 0;
@@ -269,13 +271,8 @@ struct FakeHost {
         requestedSize = size;
         return answers ? pool : nullptr;
     }
-    static void* Query(std::uint32_t number) {
-        return number == SFSE::TrampolineInterface::kNumber ? &trampoline : nullptr;
-    }
-    static std::uint32_t Handle() { return 7; }
 
     static inline SFSE::TrampolineInterface trampoline{1, &FromBranchPool, &FromBranchPool};
-    static inline SFSE::LoadInterface load{0, 0x01070170, 0, &Query, &Handle, nullptr};
 };
 
 std::atomic<int> allocations{0};
@@ -292,7 +289,10 @@ protected:
                                           reinterpret_cast<void*>(&CountedVirtualAlloc)};
     EVTTest::CapturedLog log;
 
-    ReserveTrampoline() { originalVirtualAlloc = countAllocations.original(); }
+    ReserveTrampoline() {
+        originalVirtualAlloc = countAllocations.original();
+        FakeHost::interfaces = {{SFSE::TrampolineInterface::kNumber, &HostTrampoline::trampoline}};
+    }
 
     void SetUp() override {
         ASSERT_TRUE(version.active());
@@ -310,9 +310,9 @@ TEST_F(ReserveTrampoline, TakesTheHostBlockWithoutAllocating) {
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, true);
     const SFSE::Trampoline& trampoline = SFSE::DefaultTrampoline();
-    EXPECT_EQ(trampoline.data(), FakeHost::pool);
-    EXPECT_EQ(FakeHost::requestedSize, 256u);
-    EXPECT_TRUE(std::all_of(std::begin(FakeHost::pool), std::end(FakeHost::pool),
+    EXPECT_EQ(trampoline.data(), HostTrampoline::pool);
+    EXPECT_EQ(HostTrampoline::requestedSize, 256u);
+    EXPECT_TRUE(std::all_of(std::begin(HostTrampoline::pool), std::end(HostTrampoline::pool),
                             [](unsigned char b) { return b == 0xCC; }));
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"[D] Default Trampoline => 0B / 256B (00.00%)"});
@@ -321,16 +321,16 @@ TEST_F(ReserveTrampoline, TakesTheHostBlockWithoutAllocating) {
 TEST_F(ReserveTrampoline, AllocatesItselfWhenNotToTryTheHost) {
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, false);
-    EXPECT_EQ(FakeHost::poolRequests, 0);
+    EXPECT_EQ(HostTrampoline::poolRequests, 0);
     ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, EndOfGameCode());
     EXPECT_EQ(allocations.load(), 1);
 }
 
 TEST_F(ReserveTrampoline, AllocatesItselfSilentlyWhenTheHostHasNothing) {
-    FakeHost::answers = false;
+    HostTrampoline::answers = false;
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, true);
-    EXPECT_EQ(FakeHost::poolRequests, 1);
+    EXPECT_EQ(HostTrampoline::poolRequests, 1);
     ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, EndOfGameCode());
     EXPECT_EQ(log.lines(), std::vector<std::string>{"[D] Default Trampoline => 0B / 256B (00.00%)"});
 }
