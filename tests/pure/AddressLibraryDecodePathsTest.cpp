@@ -5,6 +5,7 @@
 #include "AddressLibraryTestSupport.h"
 #include "REL/BufferedByteSource.h"
 #include "RealDataFiles.h"
+#include "SkipWithoutRealFile.h"
 
 #include <gtest/gtest.h>
 
@@ -240,9 +241,7 @@ TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
 TEST(AddressLibraryDecodePaths, RealFilesDecodeAlike) {
     for (const char* name : {"versionlib-1-7-23-0.bin", "versionlib-1-14-74-0-1.bin"}) {
         const auto path = EVTTest::RealDataFile(name);
-        if (!std::filesystem::is_regular_file(path)) {
-            GTEST_SKIP() << "real address library file not found: " << path;
-        }
+        SKIP_WITHOUT_REAL_FILE(path);
         ExpectSameDecoding(EVTTest::ReadBytes(path), name);
     }
 }

@@ -1,5 +1,6 @@
 #include "AddressLibraryTestSupport.h"
 #include "RealDataFiles.h"
+#include "SkipWithoutRealFile.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,7 @@ class RealAddressLibrary : public testing::TestWithParam<RealFile> {};
 TEST_P(RealAddressLibrary, DecodesToASortedTableWithKnownIds) {
     const RealFile& file = GetParam();
     const auto path = RealDataFile(file.name);
-    if (!std::filesystem::is_regular_file(path)) {
-        GTEST_SKIP() << "real address library file not found: " << path;
-    }
+    SKIP_WITHOUT_REAL_FILE(path);
     const Bytes bytes = ReadBytes(path);
     const Decoded decoded = Decode(bytes);
     EXPECT_STREQ(decoded.header.name, "Starfield.exe");
@@ -69,9 +68,7 @@ INSTANTIATE_TEST_SUITE_P(AddressLibraryFormat, RealAddressLibrary,
 
 TEST(AddressLibraryFormat, RealFormat5FileIsUnsupported) {
     const auto path = RealDataFile("versionlib-1-15-222-0.bin");
-    if (!std::filesystem::is_regular_file(path)) {
-        GTEST_SKIP() << "real address library file not found: " << path;
-    }
+    SKIP_WITHOUT_REAL_FILE(path);
     const Bytes bytes = ReadBytes(path);
     MemoryByteSource source(bytes);
     header_t header;

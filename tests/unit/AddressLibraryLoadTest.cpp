@@ -40,7 +40,7 @@ const std::uint64_t top_id = std::numeric_limits<std::uint64_t>::max() - 15;
 
 TEST(AddressLibraryLoad, DecodesAndSortsTheFileIntoTheNamedMapping) {
     const Version version(90, 1, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     // A 40-byte name is longer than the header keeps; the entries still start right after it.
     const auto file = folder.write(
         "lib.bin",
@@ -82,7 +82,7 @@ TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
     for (const entry_t& entry : entries) {
         encoder.add(entry.id, entry.offset);
     }
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", encoder.bytes());
 
     IDDatabase database;
@@ -98,7 +98,7 @@ TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
 
 TEST(AddressLibraryLoad, NamesTheMappingForThePlatformItIsGivenWithNoDetectionBefore) {
     const Version version(90, 17, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{2, 0x20}, {1, 0x10}}));
 
     IDDatabase database;
@@ -111,7 +111,7 @@ TEST(AddressLibraryLoad, NamesTheMappingForThePlatformItIsGivenWithNoDetectionBe
 
 TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
     const Version version(90, 2, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{7, 0x700}, {5, 0x500}, {6, 0x600}}));
     {
         IDDatabase first;
@@ -133,7 +133,7 @@ TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
 
 TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
     const Version version(90, 3, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     // Undecodable entries: the waiting plugin must take the table from the mapping, not from the file.
     const auto file = folder.write("lib.bin", HeaderWithUndecodableEntries(version, 3));
 
@@ -170,7 +170,7 @@ TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
 
 TEST(AddressLibraryLoad, AnAbandonedLockIsTakenOver) {
     const Version version(90, 4, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{1, 0x10}}));
 
     std::thread owner([&] {
@@ -186,7 +186,7 @@ TEST(AddressLibraryLoad, AnAbandonedLockIsTakenOver) {
 
 TEST(AddressLibraryLoadDeathTest, AnEmptyTableMapsNothingAndFindsNothing) {
     const Version version(90, 5, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", HeaderOnly(version, 0));
 
     IDDatabase database;
@@ -199,7 +199,7 @@ TEST(AddressLibraryLoadDeathTest, AnEmptyTableMapsNothingAndFindsNothing) {
 
 TEST(AddressLibraryLoadDeathTest, IdentifiersNotInTheTableAreFatal) {
     const Version version(90, 6, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{20, 0x200}, {10, 0x100}, {30, 0x300}}));
     IDDatabase database;
     database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
@@ -211,7 +211,7 @@ TEST(AddressLibraryLoadDeathTest, IdentifiersNotInTheTableAreFatal) {
 }
 
 TEST(AddressLibraryLoadDeathTest, DamagedFilesAreFatalWithTheirOwnMessages) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     struct Case {
         const char* file;
         std::vector<std::uint8_t> bytes;
@@ -284,7 +284,7 @@ HANDLE WINAPI NoCreateMapping(HANDLE, LPSECURITY_ATTRIBUTES, DWORD, DWORD, DWORD
 }
 
 TEST(AddressLibraryLoadDeathTest, ACountBeyondTheFileIsAShortFileBeforeAnyMappingIsAsked) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     struct Case {
         const char* file;
         Version version;
@@ -318,7 +318,7 @@ TEST(AddressLibraryLoadDeathTest, ACountBeyondTheFileIsAShortFileBeforeAnyMappin
 }
 
 TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
 
     // Another kind of object holds the mapping's name: neither opening nor creating gets a mapping.
     const Version taken(90, 12, 0, 0);

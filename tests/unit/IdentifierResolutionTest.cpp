@@ -5,6 +5,7 @@
 #include "REL/ByteSource.h"
 #include "REL/IDDatabase.h"
 #include "REL/Module.h"
+#include "SkipWithoutRealFile.h"
 #include "WindowsInclude.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ public:
     const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
-    TestFolder folder_;
+    TempFolder folder_{TestFolderName()};
 };
 
 std::atomic<int> library_opens{0};
@@ -68,14 +69,8 @@ HANDLE WINAPI CountingOpenMapping(DWORD access, BOOL inherit, LPCWSTR name) {
     return original_open_mapping(access, inherit, name);
 }
 
-bool HaveRealData() {
-    return std::filesystem::is_regular_file(RealData(real_file));
-}
-
 TEST(IdentifierResolution, TwoFirstLookupsAtOnceLoadOnceAndLaterOnesLoadNothing) {
-    if (!HaveRealData()) {
-        GTEST_SKIP() << "no real address library files at " << RealData("");
-    }
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(real_file));
     const GameProcess process;
     const RealGameFolder game;
     const CurrentFolder current(game.path());
@@ -123,9 +118,7 @@ TEST(IdentifierResolution, TwoFirstLookupsAtOnceLoadOnceAndLaterOnesLoadNothing)
 }
 
 TEST(IdentifierResolution, AnExistenceErrorReachesTheCallerAndTheNextCallLoadsAgain) {
-    if (!HaveRealData()) {
-        GTEST_SKIP() << "no real address library files at " << RealData("");
-    }
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(real_file));
     const GameProcess process;
     const PlatformModule steam("steam_api64");
     {
@@ -143,9 +136,7 @@ TEST(IdentifierResolution, AnExistenceErrorReachesTheCallerAndTheNextCallLoadsAg
 }
 
 TEST(IdentifierResolutionDeathTest, AnIdentifierMissingFromTheGamesLibraryIsFatal) {
-    if (!HaveRealData()) {
-        GTEST_SKIP() << "no real address library files at " << RealData("");
-    }
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(real_file));
     const GameProcess process;
     const RealGameFolder game;
     const PlatformModule steam("steam_api64");

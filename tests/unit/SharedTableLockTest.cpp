@@ -59,7 +59,7 @@ int WINAPI StartOpenerAndWatch(HWND, LPCWSTR, LPCWSTR, UINT) {
 }
 
 TEST(SharedTableLockDeathTest, AFailedDecodeKeepsOtherPluginsWaitingUntilTheProcessEnds) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     failingFile = folder.write("lib.bin", FileFailingAfterTwoEntries(kFailingVersion)).wstring();
     EXPECT_EXIT(
         {
@@ -73,7 +73,7 @@ TEST(SharedTableLockDeathTest, AFailedDecodeKeepsOtherPluginsWaitingUntilTheProc
 
 TEST(SharedTableLock, ATableLeftByAnAbandonedLockIsDecodedAgain) {
     const Version version(90, 8, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{2, 0x20}, {1, 0x10}}));
 
     // A creator that died while filling: the mapping lives on (another plugin holds it), unsorted and
