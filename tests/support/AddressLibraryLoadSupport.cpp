@@ -1,6 +1,7 @@
 #include "AddressLibraryLoadSupport.h"
 
 #include "BuildOutput.h"
+#include "REL/AddressLibraryFileName.h"
 #include "REL/Module.h"
 #include "SFSE/TextConversion.h"
 #include "SFSE/Windows/UniqueResource.h"
@@ -105,6 +106,14 @@ std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& v
         }
     }
     return bytes;
+}
+
+std::string MappingName(const Version& version) {
+    return REL::detail::MappingName(version, REL::detail::kUnknownPlatform);
+}
+
+std::wstring WideMappingName(const Version& version) {
+    return SFSE::utf8_to_wide(MappingName(version)).value();
 }
 
 std::vector<std::uint8_t> MappingBytes(const std::string& name, std::size_t size) {

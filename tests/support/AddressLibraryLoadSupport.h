@@ -93,6 +93,11 @@ std::vector<std::uint8_t> ReadRealData(std::string_view file);
 // A real file's bytes with the header stating another game version, for a game that runs as that version.
 std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& version);
 
+// The name of the shared table's mapping for the version, loaded for the platform code -1 (no known
+// platform), as the tests give it unless they say otherwise.
+std::string MappingName(const Version& version);
+std::wstring WideMappingName(const Version& version);
+
 // The bytes of a named mapping, or empty when no mapping has the name or it cannot be mapped at that size.
 std::vector<std::uint8_t> MappingBytes(const std::string& name, std::size_t size);
 
