@@ -44,10 +44,10 @@ TEST_P(RealAddressLibrary, DecodesToASortedTableWithKnownIds) {
 
     auto table = decoded.table;
     REL::database::sort_table(table);
-    const auto by_id = [](const entry_t& l, const entry_t& r) { return l.id < r.id; };
-    EXPECT_TRUE(std::is_sorted(table.begin(), table.end(), by_id));
+    const auto byId = [](const entry_t& l, const entry_t& r) { return l.id < r.id; };
+    EXPECT_TRUE(std::is_sorted(table.begin(), table.end(), byId));
     for (const std::uint64_t id : {86125u, 865059u, 173851u}) {
-        EXPECT_TRUE(std::binary_search(table.begin(), table.end(), entry_t{id, 0}, by_id)) << "id " << id;
+        EXPECT_TRUE(std::binary_search(table.begin(), table.end(), entry_t{id, 0}, byId)) << "id " << id;
     }
 
     // The encoder must carry a real table through unchanged.

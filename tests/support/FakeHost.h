@@ -13,13 +13,13 @@ struct FakeHost {
     static inline std::map<std::uint32_t, void*> interfaces;
     static inline std::uint32_t handle = 7;
 
-    static void* Query(std::uint32_t number) {
+    static void* query_interface(std::uint32_t number) {
         const auto found = interfaces.find(number);
         return found == interfaces.end() ? nullptr : found->second;
     }
-    static std::uint32_t Handle() { return handle; }
+    static std::uint32_t plugin_handle() { return handle; }
 
-    static inline SFSE::LoadInterface load{0, 0x010E04A0, 0, &Query, &Handle, nullptr};
+    static inline SFSE::LoadInterface load{0, 0x010E04A0, 0, &query_interface, &plugin_handle, nullptr};
 };
 
 } // namespace EVTTest

@@ -20,23 +20,23 @@ using namespace EVTTest::address_library_load;
 
 struct RealPlatform {
     const char* module;
-    std::string own_name;
+    std::string ownName;
     const char* file;
     std::size_t entries;
     const char* mapping;
 };
 
-const RealPlatform steam{"steam_api64", OwnVersionFile(), "versionlib-1-7-23-0.bin", 838'518,
-                         "AddressLibrary-Offsets-v2-1-7-23-0-0"};
-const RealPlatform gamepass{"Xcurl", OwnVersionFile("-1"), "versionlib-1-7-23-0-1.bin", 838'973,
-                            "AddressLibrary-Offsets-v2-1-7-23-0-1"};
+const RealPlatform kSteam{"steam_api64", OwnVersionFile(), "versionlib-1-7-23-0.bin", 838'518,
+                          "AddressLibrary-Offsets-v2-1-7-23-0-0"};
+const RealPlatform kGamePass{"Xcurl", OwnVersionFile("-1"), "versionlib-1-7-23-0-1.bin", 838'973,
+                             "AddressLibrary-Offsets-v2-1-7-23-0-1"};
 
 TEST(AddressLibraryRealFile, LoadsTheFileOfTheRunningPlatform) {
-    SKIP_WITHOUT_REAL_FILE(RealDataFile(steam.file));
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(kSteam.file));
     const GameProcess game;
-    for (const RealPlatform& platform : {steam, gamepass}) {
+    for (const RealPlatform& platform : {kSteam, kGamePass}) {
         const TempFolder folder(TestFolderName());
-        folder.write(PluginsFile(platform.own_name), "");
+        folder.write(PluginsFile(platform.ownName), "");
         const CurrentFolder current(folder.path());
         const PlatformModule module(platform.module);
 
@@ -60,14 +60,14 @@ TEST(AddressLibraryRealFile, LoadsTheFileOfTheRunningPlatform) {
 }
 
 TEST(AddressLibraryRealFileDeathTest, ACutFileNamesItselfTheVersionAndTheVendorModule) {
-    SKIP_WITHOUT_REAL_FILE(RealDataFile(steam.file));
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(kSteam.file));
     const GameProcess game;
-    for (const RealPlatform& platform : {steam, gamepass}) {
+    for (const RealPlatform& platform : {kSteam, kGamePass}) {
         const TempFolder folder(TestFolderName(SFSE::utf8_to_wide(platform.module).value()));
         // The header of these files is 45 bytes long.
         auto bytes = ReadRealData(platform.file);
         bytes.resize(40);
-        const auto file = folder.write(PluginsFile(platform.own_name), bytes);
+        const auto file = folder.write(PluginsFile(platform.ownName), bytes);
         const PlatformModule module(platform.module);
         EXPECT_FATAL(
             {

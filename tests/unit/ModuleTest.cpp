@@ -26,7 +26,7 @@ const std::filesystem::path& kBinaries = EVTTest::BuildOutputFolder();
 
 TEST(ExecutablePath, IsThisProgramsPathInUtf8AndTheSameOnEveryThread) {
     const std::string_view path = REL::ExecutablePath();
-    EXPECT_EQ(SFSE::utf8_to_wide(path), BorrowedVersion::ProgramPath());
+    EXPECT_EQ(SFSE::utf8_to_wide(path), BorrowedVersion::program_path());
 
     std::vector<std::string_view> seen(8);
     std::vector<std::thread> threads;
@@ -48,7 +48,7 @@ TEST(ExecutablePath, SurvivesAFolderNameOutsideTheCodePage) {
     const auto folder = temp.path() / L"\u0393\u03B1\u03BB\u03AC\u03BE\u03B9\u03B1 \u00DF\u2605";
     std::filesystem::create_directories(folder);
     const auto copy = folder / "everthrust_unit_tests.exe";
-    std::filesystem::copy_file(BorrowedVersion::ProgramPath(), copy);
+    std::filesystem::copy_file(BorrowedVersion::program_path(), copy);
 
     const auto result = EVTTest::RunChild(
         copy, {L"--gtest_filter=ExecutablePath.IsThisProgramsPathInUtf8AndTheSameOnEveryThread"}, folder);
@@ -60,7 +60,7 @@ TEST(ReadFileVersion, ReadsTheProductVersionOrNothing) {
     EXPECT_EQ(REL::ReadFileVersion((kBinaries / "Everthrust.dll").make_preferred().native()),
               EVTPlugin::kVersion);
     EXPECT_EQ(REL::ReadFileVersion((kBinaries / "no such file.dll").make_preferred().native()), std::nullopt);
-    EXPECT_EQ(REL::ReadFileVersion(BorrowedVersion::ProgramPath()), std::nullopt) << "no version resource";
+    EXPECT_EQ(REL::ReadFileVersion(BorrowedVersion::program_path()), std::nullopt) << "no version resource";
 }
 
 // The code section as the image's own headers state it, read with the system's structures.
@@ -86,7 +86,7 @@ TEST(ModuleCurrent, DescribesTheProcessExecutableOnceAndKeepsIt) {
     const auto base = reinterpret_cast<std::uintptr_t>(program);
     EXPECT_EQ(module.base(), base);
     EXPECT_EQ(module.version(), EVTPlugin::kVersion);
-    EXPECT_EQ(module.filename(), BorrowedVersion::ProgramPath());
+    EXPECT_EQ(module.filename(), BorrowedVersion::program_path());
 
     const IMAGE_SECTION_HEADER& text = TextSectionHeader(program);
     ASSERT_NE(text.Characteristics & IMAGE_SCN_MEM_EXECUTE, 0u);

@@ -26,7 +26,7 @@ using EVTTest::WatchedFatalBox;
 using SFSE::detail::MemoryRegion;
 using SFSE::detail::VirtualMemory;
 
-constexpr std::uint64_t G = 0x10000;
+constexpr std::uint64_t kGranule = 0x10000;
 constexpr std::uint64_t kTwoGiB = 0x80000000;
 
 MemoryRegion Free(std::uint64_t base, std::uint64_t size) {
@@ -84,13 +84,13 @@ TEST(NearWindow, SpansTwoGiBEachWayWithinTheAddressSpace) {
         std::uint64_t upper;
     };
     const Case cases[] = {
-        {0x7FFFFFFF, G, 0, 0xFFFF0000},
-        {0x80000000, G, 0, 0x100000000},
-        {0x140001234, G, 0xC0010000, 0x1C0000000},
+        {0x7FFFFFFF, kGranule, 0, 0xFFFF0000},
+        {0x80000000, kGranule, 0, 0x100000000},
+        {0x140001234, kGranule, 0xC0010000, 0x1C0000000},
         {0x140001234, 0x3000, 0xC0003000, 0x1BFFFF000},
-        {0xFFFFFFFF7FFFFFFE, G, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFF0000},
-        {0xFFFFFFFF7FFFFFFF, G, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFF},
-        {0xFFFFFFFFFFFFFFFF, G, 0xFFFFFFFF80000000, 0xFFFFFFFFFFFFFFFF},
+        {0xFFFFFFFF7FFFFFFE, kGranule, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFF0000},
+        {0xFFFFFFFF7FFFFFFF, kGranule, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFF},
+        {0xFFFFFFFFFFFFFFFF, kGranule, 0xFFFFFFFF80000000, 0xFFFFFFFFFFFFFFFF},
         {0x140001234, 0, 0, 0},
         {0xFFFFFFFF80000000, 0, 0, 0xFFFFFFFFFFFFFFFF},
     };
@@ -103,7 +103,8 @@ TEST(NearWindow, SpansTwoGiBEachWayWithinTheAddressSpace) {
 
 TEST(AllocateNear, BelowTwoGiBSearchesFromAddressZeroButNeverAsksForIt) {
     // Address 0 would let the system put the block anywhere.
-    ScriptedMemory memory(G, {Free(0, G), Busy(G, 0x7FFD0000), Free(0x7FFE0000, 0x1000000)});
+    ScriptedMemory memory(kGranule,
+                          {Free(0, kGranule), Busy(kGranule, 0x7FFD0000), Free(0x7FFE0000, 0x1000000)});
     void* block = SFSE::detail::AllocateNear(memory, 0x100, 0x10000000);
     EXPECT_EQ(Address(block), 0x7FFE0000u);
     ASSERT_FALSE(memory.queries.empty());
@@ -114,12 +115,12 @@ TEST(AllocateNear, BelowTwoGiBSearchesFromAddressZeroButNeverAsksForIt) {
 TEST(AllocateNear, TheWindowEndsAtTheHighestAddressOnlyForTheTopmostAddresses) {
     const std::uint64_t lower = 0xFFFFFFFF00000000;
     const std::uint64_t topRegion = 0xFFFFFFFFFFFF0000;
-    const std::vector<MemoryRegion> regions = {Busy(lower, topRegion - lower), Free(topRegion, G)};
+    const std::vector<MemoryRegion> regions = {Busy(lower, topRegion - lower), Free(topRegion, kGranule)};
 
-    ScriptedMemory open(G, regions);
+    ScriptedMemory open(kGranule, regions);
     EXPECT_EQ(Address(SFSE::detail::AllocateNear(open, 0x100, 0xFFFFFFFF7FFFFFFF)), topRegion);
 
-    ScriptedMemory closed(G, regions);
+    ScriptedMemory closed(kGranule, regions);
     EXPECT_EQ(SFSE::detail::AllocateNear(closed, 0x100, 0xFFFFFFFF7FFFFFFE), nullptr);
     EXPECT_EQ(closed.queries, std::vector<std::uint64_t>{lower}) << "the top region lies beyond the window";
 }
@@ -132,7 +133,7 @@ TEST(AllocateNear, AnUnalignedFreeRegionIsUsedFromItsFirstMultipleIfTheSizeStill
         std::uint64_t block;
     };
     for (const Case c : {Case{0x8000, 0xC0010000}, Case{0x8001, 0xC0100000}}) {
-        ScriptedMemory memory(G, regions);
+        ScriptedMemory memory(kGranule, regions);
         EXPECT_EQ(Address(SFSE::detail::AllocateNear(memory, c.size, 0x140000000)), c.block) << c.size;
         EXPECT_EQ(memory.allocations.size(), 1u);
     }
@@ -141,14 +142,15 @@ TEST(AllocateNear, AnUnalignedFreeRegionIsUsedFromItsFirstMultipleIfTheSizeStill
 TEST(AllocateNear, ARegionBeginningBelowTheWindowIsUsedFromTheWindowOn) {
     const std::uint64_t address = 0x7FF612345678;
     const std::uint64_t lower = 0x7FF592350000;
-    ScriptedMemory memory(G, {Free(G, 0x7FF600000000 - G), Busy(0x7FF600000000, 0x100000000)});
+    ScriptedMemory memory(kGranule,
+                          {Free(kGranule, 0x7FF600000000 - kGranule), Busy(0x7FF600000000, 0x100000000)});
     EXPECT_EQ(Address(SFSE::detail::AllocateNear(memory, 0x100, address)), lower);
     EXPECT_EQ(memory.queries, std::vector<std::uint64_t>{lower});
 }
 
 TEST(AllocateNear, ARefusedRegionIsSkippedWithOneWarning) {
     EVTTest::CapturedLog log;
-    ScriptedMemory memory(G,
+    ScriptedMemory memory(kGranule,
                           {Free(0xC0000000, 0x20000), Busy(0xC0020000, 0x10000), Free(0xC0030000, 0x10000)});
     memory.refused = {0xC0000000};
     EXPECT_EQ(Address(SFSE::detail::AllocateNear(memory, 0x100, 0x140000000)), 0xC0030000u);
@@ -158,7 +160,7 @@ TEST(AllocateNear, ARefusedRegionIsSkippedWithOneWarning) {
 
 TEST(AllocateNear, AFailedQueryEndsTheSearchWithAnError) {
     EVTTest::CapturedLog log;
-    ScriptedMemory memory(G, {Busy(0xC0000000, 0x10000)});
+    ScriptedMemory memory(kGranule, {Busy(0xC0000000, 0x10000)});
     EXPECT_EQ(SFSE::detail::AllocateNear(memory, 0x100, 0x140000000), nullptr);
     EXPECT_EQ(memory.queries, (std::vector<std::uint64_t>{0xC0000000, 0xC0010000}));
     EXPECT_TRUE(memory.allocations.empty());
@@ -266,13 +268,13 @@ struct HostTrampoline {
     static inline int poolRequests = 0;
     static inline std::uint64_t requestedSize = 0;
 
-    static void* FromBranchPool(std::uint32_t, std::uint64_t size) {
+    static void* from_branch_pool(std::uint32_t, std::uint64_t size) {
         ++poolRequests;
         requestedSize = size;
         return answers ? pool : nullptr;
     }
 
-    static inline SFSE::TrampolineInterface trampoline{1, &FromBranchPool, &FromBranchPool};
+    static inline SFSE::TrampolineInterface trampoline{1, &from_branch_pool, &from_branch_pool};
 };
 
 std::atomic<int> allocations{0};
@@ -300,7 +302,7 @@ protected:
         spdlog::default_logger()->set_level(spdlog::level::trace);
     }
 
-    static std::uint64_t EndOfGameCode() {
+    static std::uint64_t end_of_game_code() {
         const auto& text = REL::Module::Current().section(REL::SectionKind::text_exec);
         return text.start + text.size;
     }
@@ -322,7 +324,7 @@ TEST_F(ReserveTrampoline, AllocatesItselfWhenNotToTryTheHost) {
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, false);
     EXPECT_EQ(HostTrampoline::poolRequests, 0);
-    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, EndOfGameCode());
+    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, end_of_game_code());
     EXPECT_EQ(allocations.load(), 1);
 }
 
@@ -331,7 +333,7 @@ TEST_F(ReserveTrampoline, AllocatesItselfSilentlyWhenTheHostHasNothing) {
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, true);
     EXPECT_EQ(HostTrampoline::poolRequests, 1);
-    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, EndOfGameCode());
+    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, end_of_game_code());
     EXPECT_EQ(log.lines(), std::vector<std::string>{"[D] Default Trampoline => 0B / 256B (00.00%)"});
 }
 
@@ -340,7 +342,7 @@ TEST_F(ReserveTrampoline, AllocatesItselfWithoutAHostInterface) {
     const SFSE::Trampoline& trampoline = SFSE::DefaultTrampoline();
     EXPECT_EQ(trampoline.name(), "Default Trampoline");
     EXPECT_EQ(&trampoline, &SFSE::DefaultTrampoline());
-    ExpectLiveBlockNear(trampoline, 256, EndOfGameCode());
+    ExpectLiveBlockNear(trampoline, 256, end_of_game_code());
 }
 
 } // namespace
