@@ -36,11 +36,15 @@ inline testing::Matcher<const std::string&> FatalMessage(std::string message) {
 
 } // namespace EVTTest
 
-// The statement must end in a fatal report with exactly this message.
-#define EXPECT_FATAL(statement, message)                                                                     \
+// The statement must end in a fatal report whose standard error (the watched box's lines) the matcher or
+// regular expression accepts.
+#define EXPECT_FATAL_MATCHING(statement, matcher)                                                            \
     EXPECT_EXIT(                                                                                             \
         {                                                                                                    \
             const EVTTest::WatchedFatalBox watch;                                                            \
             statement;                                                                                       \
         },                                                                                                   \
-        testing::ExitedWithCode(1), EVTTest::FatalMessage(message))
+        testing::ExitedWithCode(1), matcher)
+
+// The statement must end in a fatal report with exactly this message.
+#define EXPECT_FATAL(statement, message) EXPECT_FATAL_MATCHING(statement, EVTTest::FatalMessage(message))

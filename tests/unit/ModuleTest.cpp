@@ -4,9 +4,9 @@
 #include "BorrowedVersion.h"
 #include "BuildOutput.h"
 #include "ChildProcess.h"
+#include "ExpectFatal.h"
 #include "ImportPatch.h"
 #include "TempFolder.h"
-#include "WatchedFatalBox.h"
 #include "WindowsInclude.h"
 #include "main/PluginInfo.h"
 
@@ -20,7 +20,6 @@
 namespace {
 
 using EVTTest::BorrowedVersion;
-using EVTTest::WatchedFatalBox;
 
 const std::filesystem::path& kBinaries = EVTTest::BuildOutputFolder();
 
@@ -100,12 +99,8 @@ TEST(ModuleCurrent, DescribesTheProcessExecutableOnceAndKeepsIt) {
 }
 
 TEST(ModuleDeathTest, ANullBaseIsFatal) {
-    EXPECT_EXIT(
-        {
-            WatchedFatalBox box;
-            REL::Module module(0);
-        },
-        testing::ExitedWithCode(1),
+    EXPECT_FATAL_MATCHING(
+        REL::Module module(0),
         R"(box text=\[REL/Module\.cpp\(\d+\): failed to initializing module info with null module base\])");
 }
 
@@ -115,25 +110,19 @@ DWORD WINAPI NoFileName(HMODULE, LPWSTR, DWORD) {
 }
 
 TEST(ModuleDeathTest, AnExecutableWithoutAPathHasANullBase) {
-    EXPECT_EXIT(
+    EXPECT_FATAL_MATCHING(
         {
-            WatchedFatalBox box;
             EVTTest::ImportPatch query(GetModuleHandleW(nullptr), "kernel32.dll", "GetModuleFileNameW",
                                        reinterpret_cast<void*>(&NoFileName));
             std::fprintf(stderr, "path=[%s]\n", std::string(REL::ExecutablePath()).c_str());
             (void)REL::Module::Current();
         },
-        testing::ExitedWithCode(1),
         R"(path=\[\[ProcessHost\]\]\s+box title=\[.*\] style=0\s+box text=\[REL/Module\.cpp\(\d+\): failed to initializing module info with null module base\])");
 }
 
 TEST(ModuleDeathTest, AnUnreadableVersionIsFatalAndNamesTheExecutable) {
-    EXPECT_EXIT(
-        {
-            WatchedFatalBox box;
-            (void)REL::Module::Current();
-        },
-        testing::ExitedWithCode(1),
+    EXPECT_FATAL_MATCHING(
+        (void)REL::Module::Current(),
         R"(box text=\[REL/Module\.cpp\(\d+\): failed to read the game version from .*everthrust_unit_tests\.exe\])");
 }
 

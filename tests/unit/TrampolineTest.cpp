@@ -4,9 +4,9 @@
 
 #include "BorrowedVersion.h"
 #include "CapturedLog.h"
+#include "ExpectFatal.h"
 #include "FakeHost.h"
 #include "ImportPatch.h"
-#include "WatchedFatalBox.h"
 #include "WindowsInclude.h"
 
 #include "REL/Module.h"
@@ -22,7 +22,6 @@
 namespace {
 
 using EVTTest::FakeHost;
-using EVTTest::WatchedFatalBox;
 using SFSE::detail::MemoryRegion;
 using SFSE::detail::VirtualMemory;
 
@@ -241,23 +240,17 @@ TEST(Trampoline, CreatesAnExecutableBlockWithinReachOfTheCodeAndReleasesIt) {
 }
 
 TEST(TrampolineDeathTest, NoFreeMemoryNearTheAddressIsFatal) {
-    EXPECT_EXIT(
+    EXPECT_FATAL_MATCHING(
         {
-            WatchedFatalBox box;
             SFSE::Trampoline trampoline("Test");
             trampoline.create(256, reinterpret_cast<void*>(std::uintptr_t{0xFFFF800000000000}));
         },
-        testing::ExitedWithCode(1),
         R"(box text=\[SFSE/Trampoline\.cpp\(\d+\): failed to create trampoline\])");
 }
 
 TEST(ReserveTrampolineDeathTest, AZeroSizeIsFatal) {
-    EXPECT_EXIT(
-        {
-            WatchedFatalBox box;
-            SFSE::ReserveTrampoline(0, true);
-        },
-        testing::ExitedWithCode(1),
+    EXPECT_FATAL_MATCHING(
+        SFSE::ReserveTrampoline(0, true),
         R"(box text=\[SFSE/Trampoline\.cpp\(\d+\): cannot create a trampoline with a zero size\])");
 }
 
