@@ -27,7 +27,6 @@ namespace EVTTest::address_library_load {
 using REL::Version;
 using REL::database::entry_t;
 
-using EVTTest::FatalMessage;
 using EVTTest::TempFolder;
 using EVTTest::TestFolderName;
 
