@@ -20,9 +20,11 @@ set(pure_tests
     "${everthrust_tests_dir}/pure/VersionTest.cpp"
 )
 
+# The kit's address library load helpers reach into the plugin's layers, which the simulated game does not
+# link, so they are built into the one program that uses them.
 set(unit_tests
+    "${everthrust_tests_dir}/support/AddressLibraryLoadSupport.cpp"
     "${everthrust_tests_dir}/unit/AddressLibraryFileNameTest.cpp"
-    "${everthrust_tests_dir}/unit/AddressLibraryLoadSupport.cpp"
     "${everthrust_tests_dir}/unit/AddressLibraryLoadTest.cpp"
     "${everthrust_tests_dir}/unit/AddressLibraryRealFileLoadTest.cpp"
     "${everthrust_tests_dir}/unit/AddressLibraryStreamTest.cpp"

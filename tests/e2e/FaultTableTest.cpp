@@ -6,6 +6,7 @@
 #include "AddressLibraryMessages.h"
 #include "GameFolder.h"
 #include "LockedFile.h"
+#include "PluginLoadLog.h"
 #include "REL/AddressLibraryEncoder.h"
 #include "RealDataFiles.h"
 #include "SFSE/TextConversion.h"
@@ -29,8 +30,8 @@ using EVTTest::LockedFile;
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
-constexpr char kOutOfDate[] = "[W] interface definition is out of date";
-constexpr char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
+using EVTTest::kBanner;
+using EVTTest::kOutOfDateWarning;
 constexpr char kLibraryFile[] = "versionlib-1-14-74-0.bin";
 
 // How a row's file stands in the plugin folder.
@@ -80,13 +81,7 @@ Lines Read(std::initializer_list<const char*> lines) {
     return Lines(lines.begin(), lines.end());
 }
 
-const Lines kAllDefaultsWithFailures = {
-    "[I] Failed to read [General]iSleepTime ini value",  "[I] Int value [General]iSleepTime is 50",
-    "[I] Failed to read [Boostpack]bEnabled ini value",  "[I] Bool value [Boostpack]bEnabled is true",
-    "[I] Failed to read [Boostpack]fLowValue ini value", "[I] Float value [Boostpack]fLowValue is 25",
-    "[I] Failed to read [Spaceship]bEnabled ini value",  "[I] Bool value [Spaceship]bEnabled is true",
-    "[I] Failed to read [Spaceship]fLowValue ini value", "[I] Float value [Spaceship]fLowValue is 1",
-};
+const Lines kAllDefaultsWithFailures = EVTTest::DefaultSettingsLinesWithFailures();
 const Lines kReadError = {"[I] Config read error, all settings set to default"};
 
 constexpr char kAllFive[] = "[General]\r\niSleepTime = 10\r\n[Boostpack]\r\nbEnabled = false\r\n"
@@ -167,7 +162,7 @@ TEST_P(SettingsFault, KeepsDefaultsWithFailureLinesAndLoads) {
     const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
     ExpectEndedWith(run, 0);
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
-    Lines expected{kOutOfDate, kBanner};
+    Lines expected{kOutOfDateWarning, kBanner};
     expected.insert(expected.end(), c.settingsLines.begin(), c.settingsLines.end());
     expected.push_back("[I] Message listener registered");
     EXPECT_EQ(EVTTest::PluginLoadLines(), expected);

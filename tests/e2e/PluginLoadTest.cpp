@@ -2,6 +2,7 @@
 // scenario in a fresh run of the simulated game.
 
 #include "GameFolder.h"
+#include "PluginLoadLog.h"
 #include "SFSE/Logger.h"
 #include "main/PluginInfo.h"
 
@@ -13,40 +14,25 @@
 
 namespace {
 
+using EVTTest::Concat;
 using EVTTest::Contains;
 using EVTTest::GameFolder;
+using EVTTest::kBanner;
+using EVTTest::kOutOfDateWarning;
 using EVTTest::PluginLoadLines;
 using EVTTest::PluginLogMessages;
 using Lines = std::vector<std::string>;
 
-// The banner the plugin writes first, for the game version it runs in.
+// The banner the plugin writes first, for another game version than the default.
 std::string Banner(std::string_view gameVersion) {
     return "[I] Everthrust version " + EVTPlugin::kVersion.text(".") + " is loading into Starfield " +
            std::string(gameVersion);
 }
 
-const std::string kBanner = Banner("1.14.74.0");
-// The host glue's warning for the host's menu interface of version 2, logged before the banner.
-constexpr char kOutOfDate[] = "[W] interface definition is out of date";
-
 // A run that loads the plugin and ends: no message is delivered and no game time passes.
 EVTTest::ChildResult LoadOnly(const GameFolder& game, std::vector<std::wstring> options = {}) {
     options.insert(options.end(), {L"--duration-ms=0", L"--messages=", L"--quiet"});
     return game.run(options);
-}
-
-const Lines kDefaultSettingsLines = {
-    "[I] Int value [General]iSleepTime is 50",    "[I] Bool value [Boostpack]bEnabled is true",
-    "[I] Float value [Boostpack]fLowValue is 25", "[I] Bool value [Spaceship]bEnabled is true",
-    "[I] Float value [Spaceship]fLowValue is 1",
-};
-
-Lines Concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const auto& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
 }
 
 TEST(PluginLoad, HostReadsTheExportedRecordAsLaidOut) {
@@ -64,7 +50,7 @@ TEST(PluginLoad, WithoutASettingsFileLogsTheDefaultsAndRegistersTheListener) {
     const auto run = LoadOnly(game);
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
     EXPECT_EQ(PluginLoadLines(),
-              (Lines{kOutOfDate, kBanner, "[I] Config read error, all settings set to default",
+              (Lines{kOutOfDateWarning, kBanner, "[I] Config read error, all settings set to default",
                      "[I] Message listener registered"}));
 }
 
@@ -72,14 +58,9 @@ TEST(PluginLoad, AnEmptySettingsFileLogsEveryFailureAndKeepsTheDefaults) {
     GameFolder game;
     game.write_settings("");
     LoadOnly(game);
-    EXPECT_EQ(PluginLoadLines(),
-              Concat({{kOutOfDate, kBanner},
-                      {"[I] Failed to read [General]iSleepTime ini value", kDefaultSettingsLines[0],
-                       "[I] Failed to read [Boostpack]bEnabled ini value", kDefaultSettingsLines[1],
-                       "[I] Failed to read [Boostpack]fLowValue ini value", kDefaultSettingsLines[2],
-                       "[I] Failed to read [Spaceship]bEnabled ini value", kDefaultSettingsLines[3],
-                       "[I] Failed to read [Spaceship]fLowValue ini value", kDefaultSettingsLines[4]},
-                      {"[I] Message listener registered"}}));
+    EXPECT_EQ(PluginLoadLines(), Concat({{kOutOfDateWarning, kBanner},
+                                         EVTTest::DefaultSettingsLinesWithFailures(),
+                                         {"[I] Message listener registered"}}));
 }
 
 TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
@@ -99,7 +80,7 @@ TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
     LoadOnly(game);
     EXPECT_EQ(
         PluginLoadLines(),
-        (Lines{kOutOfDate, kBanner, "[I] Int value [General]iSleepTime is 10",
+        (Lines{kOutOfDateWarning, kBanner, "[I] Int value [General]iSleepTime is 10",
                "[I] Bool value [Boostpack]bEnabled is false", "[I] Float value [Boostpack]fLowValue is 25",
                "[I] Bool value [Spaceship]bEnabled is true", "[I] Float value [Spaceship]fLowValue is 0.5",
                "[I] Message listener registered"}));
@@ -114,7 +95,7 @@ TEST(PluginLoad, TheBannerShowsTheHostsVersionWhileTheLibraryFollowsTheExecutabl
                                L"--load-after=0", L"--duration-ms=300", L"--quiet"});
     const Lines lines = PluginLoadLines();
     ASSERT_GE(lines.size(), 2u) << run.output;
-    EXPECT_EQ(lines[0], kOutOfDate);
+    EXPECT_EQ(lines[0], kOutOfDateWarning);
     EXPECT_EQ(lines[1], Banner("1.7.23.0"));
     // The address library is chosen by the executable's own version resource, 1.14.74.0.
     EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
@@ -125,7 +106,7 @@ TEST(PluginLoad, WithoutMessagingTheListenerIsNotRegistered) {
     const auto run = LoadOnly(game, {L"--no-messaging"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> false")) << run.output;
     EXPECT_EQ(PluginLoadLines(),
-              (Lines{kOutOfDate, kBanner, "[I] Config read error, all settings set to default",
+              (Lines{kOutOfDateWarning, kBanner, "[I] Config read error, all settings set to default",
                      "[I] Message listener not registered"}));
 }
 
@@ -145,8 +126,7 @@ TEST(PluginLoad, ANewerInterfaceIsWarnedAboutAndStillUsed) {
     const auto run = LoadOnly(game, {L"--messaging-version=2", L"--menu-version=1"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
     const Lines lines = PluginLogMessages();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[W] interface definition is out of date"), 1)
-        << run.output;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kOutOfDateWarning), 1) << run.output;
     EXPECT_EQ(lines.back(), "[I] Message listener registered");
 }
 

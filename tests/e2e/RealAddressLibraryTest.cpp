@@ -9,6 +9,7 @@
 #include "REL/AddressLibraryFileName.h"
 #include "REL/AddressLibraryFormat.h"
 #include "RealDataFiles.h"
+#include "SkipWithoutRealFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,9 +83,7 @@ class RealFile : public testing::TestWithParam<const char*> {};
 TEST_P(RealFile, TheDllFindsThePlayerAndTopsUpBothFuels) {
     const std::string name = GetParam();
     const auto real = EVTTest::RealDataFile(name);
-    if (!std::filesystem::is_regular_file(real)) {
-        GTEST_SKIP() << "no real address library file " << real;
-    }
+    SKIP_WITHOUT_REAL_FILE(real);
     const auto header = Format2Header(real);
     ASSERT_TRUE(header) << real;
     const auto parts = REL::detail::ParseAddressLibraryFileName(name);
@@ -238,9 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnplaceableOffset, testing::ValuesIn(kPlacementC
 // The player variable moved to the file's offset keeps what the game's options put in it.
 TEST(KeptLibrary, ANullPlayerIsWhatThePluginFindsAtTheFilesPlayerVariable) {
     const auto real = EVTTest::RealDataFile("versionlib-1-14-74-0.bin");
-    if (!std::filesystem::is_regular_file(real)) {
-        GTEST_SKIP() << "no real address library file " << real;
-    }
+    SKIP_WITHOUT_REAL_FILE(real);
     GameFolder game;
     std::filesystem::copy_file(real, game.plugins() / real.filename());
     const auto run = game.run(SteadyGame({L"--null-player"}));

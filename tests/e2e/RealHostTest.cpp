@@ -4,6 +4,7 @@
 
 #include "AddressLibraryMessages.h"
 #include "GameFolder.h"
+#include "PluginLoadLog.h"
 #include "SFSE/Logger.h"
 
 #include <algorithm>
@@ -20,8 +21,8 @@ using EVTTest::GameFolder;
 using EVTTest::PluginLogMessages;
 using Lines = std::vector<std::string>;
 
-constexpr char kOutOfDate[] = "[W] interface definition is out of date";
-constexpr char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
+using EVTTest::kBanner;
+using EVTTest::kOutOfDateWarning;
 
 std::filesystem::path LogFile() {
     return SFSE::log::log_directory().value() / "Everthrust.log";
@@ -34,7 +35,7 @@ TEST(RealHost, TheLogBeginsWithTheWarningForTheMenuInterfaceOfVersionTwo) {
         Lines start;
     };
     const Case cases[] = {
-        {{}, "host: query interface 3 -> menu v2", {kOutOfDate, kBanner}},
+        {{}, "host: query interface 3 -> menu v2", {kOutOfDateWarning, kBanner}},
         {{L"--menu-version=1"}, "host: query interface 3 -> menu v1", {kBanner}},
     };
     for (const Case& c : cases) {
@@ -48,8 +49,8 @@ TEST(RealHost, TheLogBeginsWithTheWarningForTheMenuInterfaceOfVersionTwo) {
         const Lines lines = PluginLogMessages();
         ASSERT_GE(lines.size(), c.start.size()) << run.output;
         EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(c.start.size())), c.start);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), kOutOfDate),
-                  std::count(c.start.begin(), c.start.end(), kOutOfDate));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kOutOfDateWarning),
+                  std::count(c.start.begin(), c.start.end(), kOutOfDateWarning));
     }
 }
 

@@ -192,9 +192,9 @@ TEST(SettingsEdit, ABurstOfSavesEndsWithTheLastFilesValuesAndReadsOnlyWholeFiles
     std::vector<std::wstring> options = {L"--no-drain", L"--load-after=0", L"--tick-ms=50",
                                          L"--duration-ms=7700"};
     // Each save in steps of 15 ms: the file is whole only 20 ms in every 50.
-    constexpr int kSaves = 100;
-    for (int index = 0; index < kSaves; ++index) {
-        const char* file = index == kSaves - 1 ? "last.ini" : index % 2 == 0 ? "a.ini" : "b.ini";
+    constexpr int saveCount = 100;
+    for (int index = 0; index < saveCount; ++index) {
+        const char* file = index == saveCount - 1 ? "last.ini" : index % 2 == 0 ? "a.ini" : "b.ini";
         options.push_back(L"--edit-settings=" + std::to_wstring(250 + 50 * index) + L":" +
                           std::wstring(file, file + std::strlen(file)) + L":steps=15");
     }
@@ -202,7 +202,7 @@ TEST(SettingsEdit, ABurstOfSavesEndsWithTheLastFilesValuesAndReadsOnlyWholeFiles
     ASSERT_EQ(run.exitCode, 0u) << run.output;
 
     const std::vector<Save> saves = Saves(run.output);
-    ASSERT_EQ(saves.size(), static_cast<std::size_t>(kSaves)) << run.output;
+    ASSERT_EQ(saves.size(), static_cast<std::size_t>(saveCount)) << run.output;
     ASSERT_EQ(saves.back().from, "last.ini");
     const std::vector<Reload> reloads = Reloads();
     ASSERT_FALSE(reloads.empty()) << ReadPluginLog();

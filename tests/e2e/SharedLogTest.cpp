@@ -3,6 +3,7 @@
 // all arrive whole.
 
 #include "GameFolder.h"
+#include "PluginLoadLog.h"
 #include "SFSE/Logger.h"
 
 #include <algorithm>
@@ -21,8 +22,8 @@ constexpr int kCopies = 8;
 constexpr int kWorkersPerCopy = 2;
 
 const Lines kLoadingLines = {
-    "[W] interface definition is out of date",
-    "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0",
+    EVTTest::kOutOfDateWarning,
+    EVTTest::kBanner,
     "[I] Int value [General]iSleepTime is 5",
     "[I] Bool value [Boostpack]bEnabled is true",
     "[I] Float value [Boostpack]fLowValue is 40",

@@ -42,7 +42,7 @@ public:
     explicit ModelReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     // Little-endian, `width` bytes; false when fewer are left.
-    bool Take(std::size_t width, std::uint64_t& value) {
+    bool take(std::size_t width, std::uint64_t& value) {
         if (bytes_.size() - at_ < width) {
             return false;
         }
@@ -54,7 +54,7 @@ public:
         return true;
     }
 
-    bool Skip(std::uint64_t count) {
+    bool skip(std::uint64_t count) {
         if (bytes_.size() - at_ < count) {
             return false;
         }
@@ -73,7 +73,7 @@ private:
 // The value a code gives over the previous one, reading its operand; false when the bytes run out.
 inline bool ModelValue(ModelReader& reader, unsigned code, std::uint64_t previous, std::uint64_t& value) {
     std::uint64_t operand = 0;
-    if (!reader.Take(kCodeWidth[code], operand)) {
+    if (!reader.take(kCodeWidth[code], operand)) {
         return false;
     }
     switch (code) {
@@ -100,7 +100,7 @@ inline ModelFile ModelDecode(std::span<const std::uint8_t> bytes) {
     ModelFile file;
     ModelReader reader(bytes);
     std::uint64_t field = 0;
-    if (!reader.Take(4, field)) {
+    if (!reader.take(4, field)) {
         file.outcome = Outcome::short_header;
         return file;
     }
@@ -111,25 +111,25 @@ inline ModelFile ModelDecode(std::span<const std::uint8_t> bytes) {
     }
     std::uint64_t nameLength = 0;
     for (auto& part : file.parts) {
-        if (!reader.Take(4, field)) {
+        if (!reader.take(4, field)) {
             file.outcome = Outcome::short_header;
             return file;
         }
         part = static_cast<std::uint32_t>(field);
     }
-    if (!reader.Take(4, nameLength)) {
+    if (!reader.take(4, nameLength)) {
         file.outcome = Outcome::short_header;
         return file;
     }
     const std::uint8_t* name = reader.here();
-    if (!reader.Skip(nameLength)) {
+    if (!reader.skip(nameLength)) {
         file.outcome = Outcome::short_header;
         return file;
     }
     file.name.assign(reinterpret_cast<const char*>(name), nameLength < 19 ? nameLength : 19);
     std::uint64_t pointerSize = 0;
     std::uint64_t count = 0;
-    if (!reader.Take(4, pointerSize) || !reader.Take(4, count)) {
+    if (!reader.take(4, pointerSize) || !reader.take(4, count)) {
         file.outcome = Outcome::short_header;
         return file;
     }
@@ -139,7 +139,7 @@ inline ModelFile ModelDecode(std::span<const std::uint8_t> bytes) {
     ModelEntry previous;
     for (std::uint64_t index = 0; index < count; ++index) {
         std::uint64_t type = 0;
-        if (!reader.Take(1, type)) {
+        if (!reader.take(1, type)) {
             file.outcome = Outcome::short_entries;
             return file;
         }

@@ -24,31 +24,31 @@ public:
         : file_(file), lines_(std::move(lines)) {}
 
     template <class Value, class Model>
-    Value Next(std::string_view type, std::string_view section, std::string_view key, Value fallback,
+    Value next(std::string_view type, std::string_view section, std::string_view key, Value fallback,
                Model model) {
         const std::string name = "[" + std::string(section) + "]" + std::string(key);
         const auto value = model(ModelIniLookup(file_, section, key).value_or(""));
         if (!value) {
-            Take("Failed to read " + name + " ini value");
+            take("Failed to read " + name + " ini value");
         }
         valuePrefix_ = std::string(type) + " value " + name + " is ";
         return value.value_or(fallback);
     }
 
     // The value line's text after its fixed prefix.
-    std::string_view TakeValue() {
+    std::string_view take_value() {
         FUZZ_CHECK(next_ < lines_.size());
         const std::string_view line = lines_[next_++];
         FUZZ_CHECK(line.substr(0, valuePrefix_.size()) == valuePrefix_);
         return line.substr(valuePrefix_.size());
     }
 
-    void Take(const std::string& line) {
+    void take(const std::string& line) {
         FUZZ_CHECK(next_ < lines_.size() && lines_[next_] == line);
         ++next_;
     }
 
-    bool AllTaken() const { return next_ == lines_.size(); }
+    bool all_taken() const { return next_ == lines_.size(); }
 
 private:
     std::string_view file_;
@@ -58,16 +58,16 @@ private:
 };
 
 void ExpectBoolLine(ExpectedLines& lines, bool expected) {
-    FUZZ_CHECK(lines.TakeValue() == (expected ? "true" : "false"));
+    FUZZ_CHECK(lines.take_value() == (expected ? "true" : "false"));
 }
 
 void ExpectIntLine(ExpectedLines& lines, std::int32_t expected) {
-    FUZZ_CHECK(lines.TakeValue() == std::to_string(expected));
+    FUZZ_CHECK(lines.take_value() == std::to_string(expected));
 }
 
 // The shortest form is checked where the conversions are fuzzed; here the line must read back to the value.
 void ExpectFloatLine(ExpectedLines& lines, float expected) {
-    const std::string text(lines.TakeValue());
+    const std::string text(lines.take_value());
     char* end = nullptr;
     const float read = std::strtof(text.c_str(), &end);
     FUZZ_CHECK(!text.empty() && end == text.c_str() + text.size() && SameFloat(read, expected));
@@ -94,17 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     using namespace EVTFuzz;
     ExpectedLines expected(file, std::move(lines));
-    const std::int32_t sleepTime = expected.Next("Int", "General", "iSleepTime", 50, ModelInt32);
+    const std::int32_t sleepTime = expected.next("Int", "General", "iSleepTime", 50, ModelInt32);
     ExpectIntLine(expected, sleepTime);
-    const bool boostpackEnabled = expected.Next("Bool", "Boostpack", "bEnabled", true, ModelBool);
+    const bool boostpackEnabled = expected.next("Bool", "Boostpack", "bEnabled", true, ModelBool);
     ExpectBoolLine(expected, boostpackEnabled);
-    const float boostpackLowValue = expected.Next("Float", "Boostpack", "fLowValue", 25.0f, ModelFloat32);
+    const float boostpackLowValue = expected.next("Float", "Boostpack", "fLowValue", 25.0f, ModelFloat32);
     ExpectFloatLine(expected, boostpackLowValue);
-    const bool spaceshipEnabled = expected.Next("Bool", "Spaceship", "bEnabled", true, ModelBool);
+    const bool spaceshipEnabled = expected.next("Bool", "Spaceship", "bEnabled", true, ModelBool);
     ExpectBoolLine(expected, spaceshipEnabled);
-    const float spaceshipLowValue = expected.Next("Float", "Spaceship", "fLowValue", 1.0f, ModelFloat32);
+    const float spaceshipLowValue = expected.next("Float", "Spaceship", "fLowValue", 1.0f, ModelFloat32);
     ExpectFloatLine(expected, spaceshipLowValue);
-    FUZZ_CHECK(expected.AllTaken());
+    FUZZ_CHECK(expected.all_taken());
 
     FUZZ_CHECK(values.sleepTime == sleepTime);
     FUZZ_CHECK(values.boostpackEnabled == boostpackEnabled);

@@ -24,6 +24,14 @@ std::filesystem::path LogFile() {
     return SFSE::log::log_directory().value() / "Everthrust.log";
 }
 
+// The log as an earlier run of the game left it.
+void WriteEarlierRun(const std::filesystem::path& file) {
+    FILE* old = _wfopen(file.c_str(), L"wb");
+    ASSERT_NE(old, nullptr);
+    std::fputs("records of an earlier run\r\n", old);
+    std::fclose(old);
+}
+
 // "[%=5t]": the thread identifier centred in five columns, the smaller half of the padding on the left.
 std::string CentredThreadId() {
     std::string id = std::to_string(GetCurrentThreadId());
@@ -61,12 +69,7 @@ TEST(Logger, EmptiesTheFileOfTheLastRun) {
     const auto file = LogFile();
     std::filesystem::create_directories(file.parent_path());
     EVTTest::TempFolder scratch;
-    {
-        FILE* old = _wfopen(file.c_str(), L"wb");
-        ASSERT_NE(old, nullptr);
-        std::fputs("records of an earlier run\r\n", old);
-        std::fclose(old);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteEarlierRun(file));
     SFSE::log::start_logging();
     emit(Level::info, "new run");
     const std::string log = ReadWholeFile(file);
@@ -78,12 +81,7 @@ TEST(Logger, EmptiesTheFileOfTheLastRun) {
 TEST(Logger, OnlyTheFirstStartInTheProcessEmptiesTheFile) {
     const auto file = LogFile();
     std::filesystem::create_directories(file.parent_path());
-    {
-        FILE* old = _wfopen(file.c_str(), L"wb");
-        ASSERT_NE(old, nullptr);
-        std::fputs("records of an earlier run\r\n", old);
-        std::fclose(old);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteEarlierRun(file));
     SFSE::log::start_logging();
     emit(Level::info, "first copy");
     SFSE::log::start_logging();

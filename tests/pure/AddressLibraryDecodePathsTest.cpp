@@ -5,6 +5,7 @@
 #include "AddressLibraryTestSupport.h"
 #include "REL/BufferedByteSource.h"
 #include "RealDataFiles.h"
+#include "SkipWithoutRealFile.h"
 
 #include <gtest/gtest.h>
 
@@ -130,11 +131,11 @@ void ExpectSameDecoding(const Bytes& bytes, const std::string& what) {
         << what;
     if (expected.error.empty()) {
         EXPECT_EQ(memory.remaining(), checked.remaining()) << what;
-        const bool in_order = std::is_sorted(expected.table.begin(), expected.table.end(),
-                                             [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
-        EXPECT_EQ(expected.ascending, in_order) << what;
-        EXPECT_EQ(fast.ascending, in_order) << what;
-        EXPECT_EQ(trickled.ascending, in_order) << what;
+        const bool inOrder = std::is_sorted(expected.table.begin(), expected.table.end(),
+                                            [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
+        EXPECT_EQ(expected.ascending, inOrder) << what;
+        EXPECT_EQ(fast.ascending, inOrder) << what;
+        EXPECT_EQ(trickled.ascending, inOrder) << what;
     }
 }
 
@@ -206,19 +207,19 @@ TEST(AddressLibraryDecodePaths, OrderIsReportedWhereverTheOneDescentLies) {
 TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
     const std::uint32_t count = 3000;
     const Bytes whole = RandomFile(8, count, 42);
-    constexpr std::size_t first_entry = 45; // after the 13-byte name
-    constexpr std::size_t pointer_size_field = 37;
+    constexpr std::size_t firstEntry = 45; // after the 13-byte name
+    constexpr std::size_t pointerSizeField = 37;
     std::mt19937 random(7);
 
     for (int round = 0; round < 40; ++round) {
-        const std::size_t cut = first_entry + random() % (whole.size() - first_entry - 3);
+        const std::size_t cut = firstEntry + random() % (whole.size() - firstEntry - 3);
         ExpectSameDecoding(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)),
                            "cut at " + std::to_string(cut));
     }
 
     // A bad type byte over the type byte of a random entry.
     std::vector<std::size_t> starts;
-    for (std::size_t position = first_entry; starts.size() < count;) {
+    for (std::size_t position = firstEntry; starts.size() < count;) {
         starts.push_back(position);
         position += 1 + kOperandWidths[whole[position] & 7] + kOperandWidths[(whole[position] >> 4) & 7];
     }
@@ -231,7 +232,7 @@ TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
 
     // Pointer size 0 under entries of which some are scaled.
     Bytes unscalable = whole;
-    unscalable[pointer_size_field] = 0;
+    unscalable[pointerSizeField] = 0;
     ExpectSameDecoding(unscalable, "pointer size 0");
     EXPECT_NE(DecodeWith(*std::make_unique<MemoryByteSource>(unscalable)).error.find("zero pointer size"),
               std::string::npos);
@@ -240,9 +241,7 @@ TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
 TEST(AddressLibraryDecodePaths, RealFilesDecodeAlike) {
     for (const char* name : {"versionlib-1-7-23-0.bin", "versionlib-1-14-74-0-1.bin"}) {
         const auto path = EVTTest::RealDataFile(name);
-        if (!std::filesystem::is_regular_file(path)) {
-            GTEST_SKIP() << "real address library file not found: " << path;
-        }
+        SKIP_WITHOUT_REAL_FILE(path);
         ExpectSameDecoding(EVTTest::ReadBytes(path), name);
     }
 }

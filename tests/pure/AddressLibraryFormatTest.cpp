@@ -42,19 +42,19 @@ TEST(AddressLibraryFormat, ExtraBytesAfterTheLastEntryAreNotRead) {
 // One entry decoded after a first entry that sets the running id and offset.
 struct CodeCase {
     const char* what;
-    std::uint64_t previous_id;
-    std::uint64_t previous_offset;
+    std::uint64_t previousId;
+    std::uint64_t previousOffset;
     Bytes entry;
     entry_t expected;
     // False where the case's operand is one of several that work and the encoder writes the smallest.
-    bool encoder_writes_these_bytes = true;
+    bool encoderWritesTheseBytes = true;
 };
 
 void PrintTo(const CodeCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-const CodeCase code_cases[] = {
+const CodeCase kCodeCases[] = {
     // Identifier codes, offset code 1 (offset 0x2000 -> 0x2001).
     {"id 0: absolute 8 bytes", 1000, 0x2000, {0x10, 1, 2, 3, 4, 5, 6, 7, 8}, {0x0807060504030201, 0x2001}},
     {"id 1: plus one", 1000, 0x2000, {0x11}, {1001, 0x2001}},
@@ -95,7 +95,7 @@ protected:
         EncoderHeader header = HeaderWithPointerSize(8);
         header.address_count = 2; // the case's raw entry is not counted by the encoder
         Encoder encoder(header);
-        encoder.add_coded(0, 0, false, c.previous_id, c.previous_offset);
+        encoder.add_coded(0, 0, false, c.previousId, c.previousOffset);
         return encoder;
     }
 };
@@ -120,12 +120,12 @@ TEST_P(EntryCodes, EncoderWithTheSameCodesReachesTheSameValues) {
     EXPECT_EQ(table[1], c.expected) << c.what;
     const Bytes written(bytes.end() - static_cast<std::ptrdiff_t>(c.entry.size()), bytes.end());
     EXPECT_EQ(written[0], type) << c.what;
-    if (c.encoder_writes_these_bytes) {
+    if (c.encoderWritesTheseBytes) {
         EXPECT_EQ(written, c.entry) << c.what;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AddressLibraryFormat, EntryCodes, testing::ValuesIn(code_cases));
+INSTANTIATE_TEST_SUITE_P(AddressLibraryFormat, EntryCodes, testing::ValuesIn(kCodeCases));
 
 TEST(AddressLibraryFormat, SortOrdersByUnsignedIdAndKeepsDuplicates) {
     Encoder encoder{EncoderHeader{}};

@@ -1,5 +1,6 @@
 #include "AddressLibraryTestSupport.h"
 #include "RealDataFiles.h"
+#include "SkipWithoutRealFile.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,7 @@ class RealAddressLibrary : public testing::TestWithParam<RealFile> {};
 TEST_P(RealAddressLibrary, DecodesToASortedTableWithKnownIds) {
     const RealFile& file = GetParam();
     const auto path = RealDataFile(file.name);
-    if (!std::filesystem::is_regular_file(path)) {
-        GTEST_SKIP() << "real address library file not found: " << path;
-    }
+    SKIP_WITHOUT_REAL_FILE(path);
     const Bytes bytes = ReadBytes(path);
     const Decoded decoded = Decode(bytes);
     EXPECT_STREQ(decoded.header.name, "Starfield.exe");
@@ -45,10 +44,10 @@ TEST_P(RealAddressLibrary, DecodesToASortedTableWithKnownIds) {
 
     auto table = decoded.table;
     REL::database::sort_table(table);
-    const auto by_id = [](const entry_t& l, const entry_t& r) { return l.id < r.id; };
-    EXPECT_TRUE(std::is_sorted(table.begin(), table.end(), by_id));
+    const auto byId = [](const entry_t& l, const entry_t& r) { return l.id < r.id; };
+    EXPECT_TRUE(std::is_sorted(table.begin(), table.end(), byId));
     for (const std::uint64_t id : {86125u, 865059u, 173851u}) {
-        EXPECT_TRUE(std::binary_search(table.begin(), table.end(), entry_t{id, 0}, by_id)) << "id " << id;
+        EXPECT_TRUE(std::binary_search(table.begin(), table.end(), entry_t{id, 0}, byId)) << "id " << id;
     }
 
     // The encoder must carry a real table through unchanged.
@@ -69,9 +68,7 @@ INSTANTIATE_TEST_SUITE_P(AddressLibraryFormat, RealAddressLibrary,
 
 TEST(AddressLibraryFormat, RealFormat5FileIsUnsupported) {
     const auto path = RealDataFile("versionlib-1-15-222-0.bin");
-    if (!std::filesystem::is_regular_file(path)) {
-        GTEST_SKIP() << "real address library file not found: " << path;
-    }
+    SKIP_WITHOUT_REAL_FILE(path);
     const Bytes bytes = ReadBytes(path);
     MemoryByteSource source(bytes);
     header_t header;

@@ -2,7 +2,9 @@
 // from a fresh folder with the archive installed.
 
 #include "GameFolder.h"
+#include "PluginLoadLog.h"
 #include "RealDataFiles.h"
+#include "SkipWithoutRealFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,17 +81,10 @@ TEST(ReleaseArchive, AGameRunFromTheInstalledArchiveLogsTheDefaultsAndNoFailure)
     ASSERT_EQ(run.exitCode, 0u) << run.output;
 
     // The warning is the host glue's, for the host's menu interface of version 2: no failure.
-    const Lines expected = {
-        "[W] interface definition is out of date",
-        "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0",
-        "[I] Int value [General]iSleepTime is 50",
-        "[I] Bool value [Boostpack]bEnabled is true",
-        "[I] Float value [Boostpack]fLowValue is 25",
-        "[I] Bool value [Spaceship]bEnabled is true",
-        "[I] Float value [Spaceship]fLowValue is 1",
-        "[I] Message listener registered",
-        "[I] Records 147489 and 6277 found, data loaded",
-    };
+    const Lines expected = EVTTest::Concat(
+        {{EVTTest::kOutOfDateWarning, EVTTest::kBanner},
+         EVTTest::DefaultSettingsLines(),
+         {"[I] Message listener registered", "[I] Records 147489 and 6277 found, data loaded"}});
     const Lines lines = PluginLogMessages();
     ASSERT_EQ(lines.size(), expected.size() + 1) << Joined(lines);
     EXPECT_EQ(Lines(lines.begin(), lines.end() - 1), expected);
@@ -103,9 +98,7 @@ TEST(ReleaseArchive, AGameRunFromTheInstalledArchiveLogsTheDefaultsAndNoFailure)
 // real address library file of its version, 1.14.74.0.
 TEST(ReleaseArchive, InstalledByHandBesideTheRealAddressLibraryItFindsThePlayerAndTopsUpBothFuels) {
     const auto real = EVTTest::RealDataFile("versionlib-1-14-74-0.bin");
-    if (!std::filesystem::is_regular_file(real)) {
-        GTEST_SKIP() << "no real address library file " << real;
-    }
+    SKIP_WITHOUT_REAL_FILE(real);
     GameFolder game(kUnpacked);
     std::filesystem::copy_file(real, game.plugins() / real.filename());
     const auto executable = game.path() / "Starfield.exe";

@@ -14,17 +14,17 @@ const std::filesystem::path& kBinaries = EVTTest::BuildOutputFolder();
 } // namespace
 
 GameFolder::GameFolder() {
-    copyGame();
+    copy_game();
     std::filesystem::create_directories(plugins());
     std::filesystem::copy_file(kBinaries / "Everthrust.dll", plugins() / "Everthrust.dll");
 }
 
 GameFolder::GameFolder(const std::filesystem::path& unpackedArchive) {
-    copyGame();
+    copy_game();
     std::filesystem::copy(unpackedArchive, path(), std::filesystem::copy_options::recursive);
 }
 
-void GameFolder::copyGame() const {
+void GameFolder::copy_game() const {
     for (const char* file : {"StarfieldSim.exe", "steam_api64.dll", "Xcurl.dll"}) {
         std::filesystem::copy_file(kBinaries / file, path() / file);
     }

@@ -28,7 +28,7 @@ public:
     ChildResult run(const std::vector<std::wstring>& arguments) const;
 
 private:
-    void copyGame() const;
+    void copy_game() const;
 
     TempFolder folder_;
 };

@@ -101,7 +101,7 @@ std::optional<ImportHook> ImportHook::Install(void* module, std::string_view lib
 }
 
 ImportHook::~ImportHook() {
-    Restore();
+    restore();
 }
 
 ImportHook::ImportHook(ImportHook&& other) noexcept
@@ -109,14 +109,14 @@ ImportHook::ImportHook(ImportHook&& other) noexcept
 
 ImportHook& ImportHook::operator=(ImportHook&& other) noexcept {
     if (this != &other) {
-        Restore();
+        restore();
         slot_ = std::exchange(other.slot_, nullptr);
         original_ = std::exchange(other.original_, nullptr);
     }
     return *this;
 }
 
-void ImportHook::Restore() noexcept {
+void ImportHook::restore() noexcept {
     if (slot_ != nullptr) {
         WriteSlot(slot_, original_);
         slot_ = nullptr;

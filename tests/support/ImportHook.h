@@ -25,7 +25,7 @@ public:
 
 private:
     ImportHook(void** slot, void* original) : slot_(slot), original_(original) {}
-    void Restore() noexcept;
+    void restore() noexcept;
 
     void** slot_ = nullptr;
     void* original_ = nullptr;

@@ -15,14 +15,14 @@ namespace EVTTest {
 class WatchedFatalBox {
 public:
     WatchedFatalBox()
-        : patch_(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW", reinterpret_cast<void*>(&Print)) {
+        : patch_(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW", reinterpret_cast<void*>(&print)) {
         if (!patch_.active()) {
             std::fprintf(stderr, "MessageBoxW is not imported\n");
         }
     }
 
 private:
-    static int WINAPI Print(HWND, LPCWSTR text, LPCWSTR title, UINT style) {
+    static int WINAPI print(HWND, LPCWSTR text, LPCWSTR title, UINT style) {
         const std::string shownTitle = title ? SFSE::wide_to_utf8(title).value_or("") : "(none)";
         const std::string line = "box title=[" + shownTitle + "] style=" + std::to_string(style) +
                                  "\nbox text=[" + SFSE::wide_to_utf8(text).value_or("") + "]\n";

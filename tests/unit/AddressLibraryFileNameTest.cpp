@@ -16,9 +16,9 @@ using namespace EVTTest::address_library_load;
 
 TEST(AddressLibraryFileName, NamesTheFileByVersionAndPlatform) {
     const GameProcess game;
-    const TestFolder folder;
-    folder.write(PluginsFile(OwnVersionFile()), {});
-    folder.write(PluginsFile(OwnVersionFile("-1")), {});
+    const TempFolder folder(TestFolderName());
+    folder.write(PluginsFile(OwnVersionFile()), "");
+    folder.write(PluginsFile(OwnVersionFile("-1")), "");
     const CurrentFolder current(folder.path());
 
     struct Case {
@@ -45,7 +45,7 @@ TEST(AddressLibraryFileName, NamesTheFileByVersionAndPlatform) {
 
 TEST(AddressLibraryFileNameDeathTest, NoPlatformModuleIsFatalBeforeAnyFileIsLookedFor) {
     const GameProcess game;
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     EXPECT_FATAL(
         {
             const CurrentFolder current(folder.path());
@@ -58,7 +58,7 @@ TEST(AddressLibraryFileNameDeathTest, NoPlatformModuleIsFatalBeforeAnyFileIsLook
 TEST(AddressLibraryFileNameDeathTest, AMissingFileIsFatalWithItsFullPath) {
     const GameProcess game;
     // A folder name outside any single-byte code page shows that the path reaches the box intact.
-    const TestFolder folder(L"-Spielst\u00E4nde-\u6E38\u620F");
+    const TempFolder folder(TestFolderName(L"-Spielst\u00E4nde-\u6E38\u620F"));
     const PlatformModule xcurl("Xcurl");
     const std::string expected =
         SFSE::wide_to_utf8(folder.path().wstring()).value() + R"(\Data\SFSE\Plugins\)" + OwnVersionFile("-1");
@@ -72,7 +72,7 @@ TEST(AddressLibraryFileNameDeathTest, AMissingFileIsFatalWithItsFullPath) {
 
 TEST(AddressLibraryFileNameDeathTest, AFolderOfThatNameIsFoundButCannotBeOpened) {
     const GameProcess game;
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     std::filesystem::create_directories(folder.path() / PluginsFile(OwnVersionFile()));
     const PlatformModule steam("steam_api64");
     const CurrentFolder current(folder.path());

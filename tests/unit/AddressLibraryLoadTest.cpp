@@ -28,23 +28,15 @@ using REL::IDDatabase;
 using SFSE::windows::MappedView;
 using SFSE::windows::UniqueHandle;
 
-std::string Mapping(const Version& version) {
-    return REL::detail::MappingName(version, -1);
-}
-
-std::wstring WideMapping(const Version& version) {
-    return SFSE::utf8_to_wide(Mapping(version)).value();
-}
-
-const std::uint64_t top_id = std::numeric_limits<std::uint64_t>::max() - 15;
+const std::uint64_t kTopId = std::numeric_limits<std::uint64_t>::max() - 15;
 
 TEST(AddressLibraryLoad, DecodesAndSortsTheFileIntoTheNamedMapping) {
     const Version version(90, 1, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     // A 40-byte name is longer than the header keeps; the entries still start right after it.
     const auto file = folder.write(
         "lib.bin",
-        LibraryFile(version, {{30, 0x3000}, {10, 0x1000}, {20, 0x2000}, {top_id, 0x10}, {20, 0x2008}},
+        LibraryFile(version, {{30, 0x3000}, {10, 0x1000}, {20, 0x2000}, {kTopId, 0x10}, {20, 0x2008}},
                     std::string(40, 'n')));
 
     IDDatabase database;
@@ -52,25 +44,25 @@ TEST(AddressLibraryLoad, DecodesAndSortsTheFileIntoTheNamedMapping) {
 
     const auto table = database.table();
     ASSERT_EQ(table.size(), 5u);
-    const std::uint64_t ids[] = {10, 20, 20, 30, top_id};
+    const std::uint64_t ids[] = {10, 20, 20, 30, kTopId};
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table[i].id, ids[i]) << i;
     }
     EXPECT_EQ(database.id2offset(10), 0x1000u);
     EXPECT_EQ(database.id2offset(30), 0x3000u);
-    EXPECT_EQ(database.id2offset(top_id), 0x10u);
+    EXPECT_EQ(database.id2offset(kTopId), 0x10u);
     const std::uint64_t duplicate = database.id2offset(20);
     EXPECT_TRUE(duplicate == 0x2000 || duplicate == 0x2008) << duplicate;
 
     // The mapping holds the records and nothing else.
-    EXPECT_EQ(MappingBytes(Mapping(version), 5 * 16), TableBytes(table));
+    EXPECT_EQ(MappingBytes(MappingName(version), 5 * 16), TableBytes(table));
 }
 
 TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
     const Version version(90, 17, 0, 0);
     // Falling all the way, by steps that take each of the encoder's codes for going down.
     std::vector<entry_t> entries;
-    std::uint64_t id = top_id;
+    std::uint64_t id = kTopId;
     const std::uint64_t steps[] = {1, 200, 60000, 0x1'0000'0000};
     for (std::size_t i = 0; i < 3000; ++i) {
         entries.push_back({id, 0x1000 + 8 * i});
@@ -82,7 +74,7 @@ TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
     for (const entry_t& entry : entries) {
         encoder.add(entry.id, entry.offset);
     }
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", encoder.bytes());
 
     IDDatabase database;
@@ -98,20 +90,20 @@ TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
 
 TEST(AddressLibraryLoad, NamesTheMappingForThePlatformItIsGivenWithNoDetectionBefore) {
     const Version version(90, 17, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{2, 0x20}, {1, 0x10}}));
 
     IDDatabase database;
     database.load_file(file.wstring(), version, 1);
 
     EXPECT_EQ(MappingBytes(REL::detail::MappingName(version, 1), 2 * 16), TableBytes(database.table()));
-    const UniqueHandle unknown(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMapping(version).c_str()));
+    const UniqueHandle unknown(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMappingName(version).c_str()));
     EXPECT_FALSE(unknown);
 }
 
 TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
     const Version version(90, 2, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{7, 0x700}, {5, 0x500}, {6, 0x600}}));
     {
         IDDatabase first;
@@ -128,17 +120,17 @@ TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
         EXPECT_EQ(second.id2offset(7), 0x700u);
     }
     // Both views and handles are given back, so the mapping is gone.
-    EXPECT_TRUE(MappingBytes(Mapping(version), 3 * 16).empty());
+    EXPECT_TRUE(MappingBytes(MappingName(version), 3 * 16).empty());
 }
 
 TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
     const Version version(90, 3, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     // Undecodable entries: the waiting plugin must take the table from the mapping, not from the file.
     const auto file = folder.write("lib.bin", HeaderWithUndecodableEntries(version, 3));
 
     // This thread plays a plugin that has created the mapping and is still decoding into it.
-    const std::wstring name = WideMapping(version);
+    const std::wstring name = WideMappingName(version);
     const UniqueHandle lock(CreateMutexW(nullptr, TRUE, (name + L"-Lock").c_str()));
     ASSERT_TRUE(lock);
     const UniqueHandle mapping(
@@ -170,12 +162,12 @@ TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
 
 TEST(AddressLibraryLoad, AnAbandonedLockIsTakenOver) {
     const Version version(90, 4, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{1, 0x10}}));
 
     std::thread owner([&] {
         // Closed while still the owner.
-        const UniqueHandle lock(CreateMutexW(nullptr, TRUE, (WideMapping(version) + L"-Lock").c_str()));
+        const UniqueHandle lock(CreateMutexW(nullptr, TRUE, (WideMappingName(version) + L"-Lock").c_str()));
     });
     owner.join();
 
@@ -186,20 +178,20 @@ TEST(AddressLibraryLoad, AnAbandonedLockIsTakenOver) {
 
 TEST(AddressLibraryLoadDeathTest, AnEmptyTableMapsNothingAndFindsNothing) {
     const Version version(90, 5, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", HeaderOnly(version, 0));
 
     IDDatabase database;
     database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
     EXPECT_TRUE(database.table().empty());
-    const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMapping(version).c_str()));
+    const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMappingName(version).c_str()));
     EXPECT_FALSE(mapping);
     EXPECT_FATAL((void)database.id2offset(0), MissingIdMessage(0));
 }
 
 TEST(AddressLibraryLoadDeathTest, IdentifiersNotInTheTableAreFatal) {
     const Version version(90, 6, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{20, 0x200}, {10, 0x100}, {30, 0x300}}));
     IDDatabase database;
     database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
@@ -211,7 +203,7 @@ TEST(AddressLibraryLoadDeathTest, IdentifiersNotInTheTableAreFatal) {
 }
 
 TEST(AddressLibraryLoadDeathTest, DamagedFilesAreFatalWithTheirOwnMessages) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     struct Case {
         const char* file;
         std::vector<std::uint8_t> bytes;
@@ -284,7 +276,7 @@ HANDLE WINAPI NoCreateMapping(HANDLE, LPSECURITY_ATTRIBUTES, DWORD, DWORD, DWORD
 }
 
 TEST(AddressLibraryLoadDeathTest, ACountBeyondTheFileIsAShortFileBeforeAnyMappingIsAsked) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     struct Case {
         const char* file;
         Version version;
@@ -318,11 +310,11 @@ TEST(AddressLibraryLoadDeathTest, ACountBeyondTheFileIsAShortFileBeforeAnyMappin
 }
 
 TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
 
     // Another kind of object holds the mapping's name: neither opening nor creating gets a mapping.
     const Version taken(90, 12, 0, 0);
-    const UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, WideMapping(taken).c_str()));
+    const UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, WideMappingName(taken).c_str()));
     ASSERT_TRUE(event);
     const auto takenFile = folder.write("taken.bin", LibraryFile(taken, {{1, 0x10}}));
     EXPECT_FATAL(IDDatabase().load_file(takenFile.wstring(), taken, REL::detail::kUnknownPlatform),
@@ -331,8 +323,8 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
     // A mapping of that name too small for the table: it opens but maps neither the first time nor the
     // second.
     const Version small(90, 13, 0, 0);
-    const UniqueHandle tiny(
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, WideMapping(small).c_str()));
+    const UniqueHandle tiny(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16,
+                                               WideMappingName(small).c_str()));
     ASSERT_TRUE(tiny);
     const auto smallFile = folder.write("small.bin", HeaderWithUndecodableEntries(small, 1000));
     EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small, REL::detail::kUnknownPlatform),
@@ -340,11 +332,12 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
 
     // The lock's name is taken in the same way.
     const Version locked(90, 14, 0, 0);
-    const UniqueHandle lockName(CreateEventW(nullptr, TRUE, FALSE, (WideMapping(locked) + L"-Lock").c_str()));
+    const UniqueHandle lockName(
+        CreateEventW(nullptr, TRUE, FALSE, (WideMappingName(locked) + L"-Lock").c_str()));
     ASSERT_TRUE(lockName);
     const auto lockedFile = folder.write("locked.bin", LibraryFile(locked, {{1, 0x10}}));
     EXPECT_FATAL(IDDatabase().load_file(lockedFile.wstring(), locked, REL::detail::kUnknownPlatform),
-                 "Failed to take the address library lock " + Mapping(locked) + "-Lock.\nError code: 6");
+                 "Failed to take the address library lock " + MappingName(locked) + "-Lock.\nError code: 6");
 }
 
 } // namespace

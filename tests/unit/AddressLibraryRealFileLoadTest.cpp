@@ -2,6 +2,7 @@
 
 #include "AddressLibraryLoadSupport.h"
 #include "SFSE/TextConversion.h"
+#include "SkipWithoutRealFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,35 +20,29 @@ using namespace EVTTest::address_library_load;
 
 struct RealPlatform {
     const char* module;
-    std::string own_name;
+    std::string ownName;
     const char* file;
     std::size_t entries;
     const char* mapping;
 };
 
-const RealPlatform steam{"steam_api64", OwnVersionFile(), "versionlib-1-7-23-0.bin", 838'518,
-                         "AddressLibrary-Offsets-v2-1-7-23-0-0"};
-const RealPlatform gamepass{"Xcurl", OwnVersionFile("-1"), "versionlib-1-7-23-0-1.bin", 838'973,
-                            "AddressLibrary-Offsets-v2-1-7-23-0-1"};
-
-bool HaveRealData() {
-    return std::filesystem::is_regular_file(RealData(steam.file));
-}
+const RealPlatform kSteam{"steam_api64", OwnVersionFile(), "versionlib-1-7-23-0.bin", 838'518,
+                          "AddressLibrary-Offsets-v2-1-7-23-0-0"};
+const RealPlatform kGamePass{"Xcurl", OwnVersionFile("-1"), "versionlib-1-7-23-0-1.bin", 838'973,
+                             "AddressLibrary-Offsets-v2-1-7-23-0-1"};
 
 TEST(AddressLibraryRealFile, LoadsTheFileOfTheRunningPlatform) {
-    if (!HaveRealData()) {
-        GTEST_SKIP() << "no real address library files at " << RealData("");
-    }
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(kSteam.file));
     const GameProcess game;
-    for (const RealPlatform& platform : {steam, gamepass}) {
-        const TestFolder folder;
-        folder.write(PluginsFile(platform.own_name), {});
+    for (const RealPlatform& platform : {kSteam, kGamePass}) {
+        const TempFolder folder(TestFolderName());
+        folder.write(PluginsFile(platform.ownName), "");
         const CurrentFolder current(folder.path());
         const PlatformModule module(platform.module);
 
         REL::IDDatabase database;
         (void)database.addresslib_filename();
-        database.load_file(RealData(platform.file).wstring(), Version(1, 7, 23, 0), database.platform());
+        database.load_file(RealDataFile(platform.file).wstring(), Version(1, 7, 23, 0), database.platform());
         const auto table = database.table();
         ASSERT_EQ(table.size(), platform.entries) << platform.file;
         EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
@@ -65,16 +60,14 @@ TEST(AddressLibraryRealFile, LoadsTheFileOfTheRunningPlatform) {
 }
 
 TEST(AddressLibraryRealFileDeathTest, ACutFileNamesItselfTheVersionAndTheVendorModule) {
-    if (!HaveRealData()) {
-        GTEST_SKIP() << "no real address library files at " << RealData("");
-    }
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(kSteam.file));
     const GameProcess game;
-    for (const RealPlatform& platform : {steam, gamepass}) {
-        const TestFolder folder(SFSE::utf8_to_wide(platform.module).value());
+    for (const RealPlatform& platform : {kSteam, kGamePass}) {
+        const TempFolder folder(TestFolderName(SFSE::utf8_to_wide(platform.module).value()));
         // The header of these files is 45 bytes long.
         auto bytes = ReadRealData(platform.file);
         bytes.resize(40);
-        const auto file = folder.write(PluginsFile(platform.own_name), bytes);
+        const auto file = folder.write(PluginsFile(platform.ownName), bytes);
         const PlatformModule module(platform.module);
         EXPECT_FATAL(
             {
@@ -86,10 +79,8 @@ TEST(AddressLibraryRealFileDeathTest, ACutFileNamesItselfTheVersionAndTheVendorM
 }
 
 TEST(AddressLibraryRealFileDeathTest, Format5IsRefusedWithItsNumber) {
-    const auto file = RealData("versionlib-1-15-222-0.bin");
-    if (!std::filesystem::is_regular_file(file)) {
-        GTEST_SKIP() << "no real address library file " << file;
-    }
+    const auto file = RealDataFile("versionlib-1-15-222-0.bin");
+    SKIP_WITHOUT_REAL_FILE(file);
     EXPECT_FATAL(
         REL::IDDatabase().load_file(file.wstring(), Version(1, 15, 222, 0), REL::detail::kUnknownPlatform),
         UnsupportedFormatMessage(5));

@@ -24,7 +24,7 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
 }
 
 TEST(AddressLibraryStream, DeliversExactBytesAcrossRefillsThenFailsAtTheEnd) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const std::vector<std::uint8_t> content = Pattern(200'003);
     const auto file = folder.write("versionlib.bin", content);
 
@@ -56,7 +56,7 @@ TEST(AddressLibraryStream, DeliversExactBytesAcrossRefillsThenFailsAtTheEnd) {
 }
 
 TEST(AddressLibraryStream, AReadPastTheEndFailsEvenWhenPartOfItIsThere) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("short.bin", Pattern(10));
     istream_t in(file.wstring());
     std::uint8_t bytes[16];
@@ -64,7 +64,7 @@ TEST(AddressLibraryStream, AReadPastTheEndFailsEvenWhenPartOfItIsThere) {
 }
 
 TEST(AddressLibraryStream, LocksNoOtherReaderWriterOrDeleterOut) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("shared.bin", Pattern(64));
 
     // Someone already writes the file, sharing it the way the game's tools do.
@@ -86,7 +86,7 @@ TEST(AddressLibraryStream, LocksNoOtherReaderWriterOrDeleterOut) {
 }
 
 TEST(AddressLibraryStreamDeathTest, AMissingFileOrAFolderCannotBeOpened) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     std::filesystem::create_directories(folder.path() / "versionlib-1-7-23-0.bin");
     EXPECT_FATAL(istream_t((folder.path() / "missing.bin").wstring()), "failed to open address library file");
     EXPECT_FATAL(istream_t((folder.path() / "versionlib-1-7-23-0.bin").wstring()),

@@ -2,28 +2,14 @@
 
 #include "AddressLibraryLoadSupport.h"
 #include "CapturedLog.h"
-
-#include <map>
+#include "FakeHost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using EVTTest::CapturedLog;
-
-// A host that answers interface queries from a table the test fills.
-struct FakeHost {
-    static inline std::map<std::uint32_t, void*> interfaces;
-    static inline std::uint32_t handle = 7;
-
-    static void* Query(std::uint32_t number) {
-        const auto found = interfaces.find(number);
-        return found == interfaces.end() ? nullptr : found->second;
-    }
-    static std::uint32_t Handle() { return handle; }
-
-    SFSE::LoadInterface load{0, 0x010E04A0, 0, &Query, &Handle, nullptr};
-};
+using EVTTest::FakeHost;
 
 SFSE::MessagingInterface Messaging(std::uint32_t version) {
     return {version, nullptr, nullptr};
@@ -40,30 +26,28 @@ TEST(HostGlue, InitStoresTheHandleAndEachInterfaceByNumber) {
     const EVTTest::address_library_load::GameProcess game;
     SFSE::MessagingInterface messaging = Messaging(1);
     SFSE::MenuInterface menu{0, nullptr};
-    FakeHost host;
     FakeHost::interfaces = {{1, &messaging}, {3, &menu}};
 
     const CapturedLog log;
-    SFSE::Init(&host.load, false);
+    SFSE::Init(&FakeHost::load, false);
     EXPECT_EQ(SFSE::StoredPluginHandle(), 7u);
     EXPECT_EQ(SFSE::StoredMessagingInterface(), &messaging);
     EXPECT_EQ(SFSE::StoredTrampolineInterface(), nullptr) << "a missing interface stays null";
     EXPECT_EQ(SFSE::StoredMenuInterface(), &menu);
     EXPECT_TRUE(log.lines().empty()) << "versions 0 and 1 and a null answer pass without a word";
-    EXPECT_EQ(host.load.GameVersion(), REL::Version(1, 14, 74, 0));
+    EXPECT_EQ(FakeHost::load.GameVersion(), REL::Version(1, 14, 74, 0));
 }
 
 TEST(HostGlue, ASecondInitChangesNothing) {
     const EVTTest::address_library_load::GameProcess game;
     SFSE::MessagingInterface first = Messaging(1);
     SFSE::MessagingInterface second = Messaging(1);
-    FakeHost host;
     FakeHost::interfaces = {{1, &first}};
-    SFSE::Init(&host.load, false);
+    SFSE::Init(&FakeHost::load, false);
 
     FakeHost::interfaces = {{1, &second}};
     FakeHost::handle = 8;
-    SFSE::Init(&host.load, false);
+    SFSE::Init(&FakeHost::load, false);
     EXPECT_EQ(SFSE::StoredPluginHandle(), 7u);
     EXPECT_EQ(SFSE::StoredMessagingInterface(), &first);
 }
@@ -71,10 +55,9 @@ TEST(HostGlue, ASecondInitChangesNothing) {
 TEST(HostGlue, ANewerInterfaceIsWarnedAboutOnceAndStillUsed) {
     const EVTTest::address_library_load::GameProcess game;
     SFSE::MessagingInterface messaging = Messaging(2);
-    FakeHost host;
     FakeHost::interfaces = {{1, &messaging}};
     const CapturedLog log;
-    SFSE::Init(&host.load, false);
+    SFSE::Init(&FakeHost::load, false);
     EXPECT_EQ(SFSE::StoredMessagingInterface(), &messaging);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"[W] interface definition is out of date"});
 }

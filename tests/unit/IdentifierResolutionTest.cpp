@@ -5,6 +5,7 @@
 #include "REL/ByteSource.h"
 #include "REL/IDDatabase.h"
 #include "REL/Module.h"
+#include "SkipWithoutRealFile.h"
 #include "WindowsInclude.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,11 @@ namespace {
 
 using namespace EVTTest::address_library_load;
 
-constexpr const char* real_file = "versionlib-1-7-23-0.bin";
+constexpr const char* kRealFile = "versionlib-1-7-23-0.bin";
 
 // The offset of an identifier, decoded here independently of the database.
 std::uint64_t RealOffset(std::uint64_t id) {
-    const std::vector<std::uint8_t> bytes = ReadRealData(real_file);
+    const std::vector<std::uint8_t> bytes = ReadRealData(kRealFile);
     REL::database::MemoryByteSource source(bytes);
     REL::database::header_t header;
     header.read(source);
@@ -42,40 +43,34 @@ std::uint64_t RealOffset(std::uint64_t id) {
 class RealGameFolder {
 public:
     RealGameFolder() {
-        folder_.write(PluginsFile(OwnVersionFile()), ReadRealDataAs(real_file, GameProcess::kVersion));
+        folder_.write(PluginsFile(OwnVersionFile()), ReadRealDataAs(kRealFile, GameProcess::kVersion));
     }
     const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
-    TestFolder folder_;
+    TempFolder folder_{TestFolderName()};
 };
 
-std::atomic<int> library_opens{0};
-std::atomic<int> mapping_opens{0};
-decltype(&CreateFileW) original_create_file = nullptr;
-decltype(&OpenFileMappingW) original_open_mapping = nullptr;
+std::atomic<int> libraryOpens{0};
+std::atomic<int> mappingOpens{0};
+decltype(&CreateFileW) originalCreateFile = nullptr;
+decltype(&OpenFileMappingW) originalOpenMapping = nullptr;
 
 HANDLE WINAPI CountingCreateFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                  DWORD disposition, DWORD flags, HANDLE templateFile) {
     if (name != nullptr && std::wstring_view(name).find(L"versionlib-") != std::wstring_view::npos) {
-        ++library_opens;
+        ++libraryOpens;
     }
-    return original_create_file(name, access, share, security, disposition, flags, templateFile);
+    return originalCreateFile(name, access, share, security, disposition, flags, templateFile);
 }
 
 HANDLE WINAPI CountingOpenMapping(DWORD access, BOOL inherit, LPCWSTR name) {
-    ++mapping_opens;
-    return original_open_mapping(access, inherit, name);
-}
-
-bool HaveRealData() {
-    return std::filesystem::is_regular_file(RealData(real_file));
+    ++mappingOpens;
+    return originalOpenMapping(access, inherit, name);
 }
 
 TEST(IdentifierResolution, TwoFirstLookupsAtOnceLoadOnceAndLaterOnesLoadNothing) {
-    if (!HaveRealData()) {
-        GTEST_SKIP() << "no real address library files at " << RealData("");
-    }
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(kRealFile));
     const GameProcess process;
     const RealGameFolder game;
     const CurrentFolder current(game.path());
@@ -83,10 +78,10 @@ TEST(IdentifierResolution, TwoFirstLookupsAtOnceLoadOnceAndLaterOnesLoadNothing)
 
     const EVTTest::ImportPatch create(GetModuleHandleW(nullptr), "kernel32.dll", "CreateFileW",
                                       reinterpret_cast<void*>(&CountingCreateFile));
-    original_create_file = reinterpret_cast<decltype(&CreateFileW)>(create.original());
+    originalCreateFile = reinterpret_cast<decltype(&CreateFileW)>(create.original());
     const EVTTest::ImportPatch open(GetModuleHandleW(nullptr), "kernel32.dll", "OpenFileMappingW",
                                     reinterpret_cast<void*>(&CountingOpenMapping));
-    original_open_mapping = reinterpret_cast<decltype(&OpenFileMappingW)>(open.original());
+    originalOpenMapping = reinterpret_cast<decltype(&OpenFileMappingW)>(open.original());
     ASSERT_TRUE(create.active() && open.active());
 
     const std::uint64_t base = REL::Module::Current().base();
@@ -111,21 +106,19 @@ TEST(IdentifierResolution, TwoFirstLookupsAtOnceLoadOnceAndLaterOnesLoadNothing)
     a.join();
     b.join();
 
-    EXPECT_EQ(library_opens.load(), 1);
+    EXPECT_EQ(libraryOpens.load(), 1);
     EXPECT_EQ(first, base + RealOffset(86125));
     EXPECT_EQ(second, base + RealOffset(865059));
 
-    const int mappingOpensAfterLoad = mapping_opens.load();
+    const int mappingOpensAfterLoad = mappingOpens.load();
     EXPECT_EQ(REL::ID(173851).address(), base + RealOffset(173851));
     EXPECT_EQ(REL::ID(86125).address(), first);
-    EXPECT_EQ(library_opens.load(), 1);
-    EXPECT_EQ(mapping_opens.load(), mappingOpensAfterLoad);
+    EXPECT_EQ(libraryOpens.load(), 1);
+    EXPECT_EQ(mappingOpens.load(), mappingOpensAfterLoad);
 }
 
 TEST(IdentifierResolution, AnExistenceErrorReachesTheCallerAndTheNextCallLoadsAgain) {
-    if (!HaveRealData()) {
-        GTEST_SKIP() << "no real address library files at " << RealData("");
-    }
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(kRealFile));
     const GameProcess process;
     const PlatformModule steam("steam_api64");
     {
@@ -143,9 +136,7 @@ TEST(IdentifierResolution, AnExistenceErrorReachesTheCallerAndTheNextCallLoadsAg
 }
 
 TEST(IdentifierResolutionDeathTest, AnIdentifierMissingFromTheGamesLibraryIsFatal) {
-    if (!HaveRealData()) {
-        GTEST_SKIP() << "no real address library files at " << RealData("");
-    }
+    SKIP_WITHOUT_REAL_FILE(RealDataFile(kRealFile));
     const GameProcess process;
     const RealGameFolder game;
     const PlatformModule steam("steam_api64");

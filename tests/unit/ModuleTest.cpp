@@ -4,9 +4,9 @@
 #include "BorrowedVersion.h"
 #include "BuildOutput.h"
 #include "ChildProcess.h"
+#include "ExpectFatal.h"
 #include "ImportPatch.h"
 #include "TempFolder.h"
-#include "WatchedFatalBox.h"
 #include "WindowsInclude.h"
 #include "main/PluginInfo.h"
 
@@ -20,13 +20,12 @@
 namespace {
 
 using EVTTest::BorrowedVersion;
-using EVTTest::WatchedFatalBox;
 
 const std::filesystem::path& kBinaries = EVTTest::BuildOutputFolder();
 
 TEST(ExecutablePath, IsThisProgramsPathInUtf8AndTheSameOnEveryThread) {
     const std::string_view path = REL::ExecutablePath();
-    EXPECT_EQ(SFSE::utf8_to_wide(path), BorrowedVersion::ProgramPath());
+    EXPECT_EQ(SFSE::utf8_to_wide(path), BorrowedVersion::program_path());
 
     std::vector<std::string_view> seen(8);
     std::vector<std::thread> threads;
@@ -48,7 +47,7 @@ TEST(ExecutablePath, SurvivesAFolderNameOutsideTheCodePage) {
     const auto folder = temp.path() / L"\u0393\u03B1\u03BB\u03AC\u03BE\u03B9\u03B1 \u00DF\u2605";
     std::filesystem::create_directories(folder);
     const auto copy = folder / "everthrust_unit_tests.exe";
-    std::filesystem::copy_file(BorrowedVersion::ProgramPath(), copy);
+    std::filesystem::copy_file(BorrowedVersion::program_path(), copy);
 
     const auto result = EVTTest::RunChild(
         copy, {L"--gtest_filter=ExecutablePath.IsThisProgramsPathInUtf8AndTheSameOnEveryThread"}, folder);
@@ -60,7 +59,7 @@ TEST(ReadFileVersion, ReadsTheProductVersionOrNothing) {
     EXPECT_EQ(REL::ReadFileVersion((kBinaries / "Everthrust.dll").make_preferred().native()),
               EVTPlugin::kVersion);
     EXPECT_EQ(REL::ReadFileVersion((kBinaries / "no such file.dll").make_preferred().native()), std::nullopt);
-    EXPECT_EQ(REL::ReadFileVersion(BorrowedVersion::ProgramPath()), std::nullopt) << "no version resource";
+    EXPECT_EQ(REL::ReadFileVersion(BorrowedVersion::program_path()), std::nullopt) << "no version resource";
 }
 
 // The code section as the image's own headers state it, read with the system's structures.
@@ -86,7 +85,7 @@ TEST(ModuleCurrent, DescribesTheProcessExecutableOnceAndKeepsIt) {
     const auto base = reinterpret_cast<std::uintptr_t>(program);
     EXPECT_EQ(module.base(), base);
     EXPECT_EQ(module.version(), EVTPlugin::kVersion);
-    EXPECT_EQ(module.filename(), BorrowedVersion::ProgramPath());
+    EXPECT_EQ(module.filename(), BorrowedVersion::program_path());
 
     const IMAGE_SECTION_HEADER& text = TextSectionHeader(program);
     ASSERT_NE(text.Characteristics & IMAGE_SCN_MEM_EXECUTE, 0u);
@@ -100,12 +99,8 @@ TEST(ModuleCurrent, DescribesTheProcessExecutableOnceAndKeepsIt) {
 }
 
 TEST(ModuleDeathTest, ANullBaseIsFatal) {
-    EXPECT_EXIT(
-        {
-            WatchedFatalBox box;
-            REL::Module module(0);
-        },
-        testing::ExitedWithCode(1),
+    EXPECT_FATAL_MATCHING(
+        REL::Module module(0),
         R"(box text=\[REL/Module\.cpp\(\d+\): failed to initializing module info with null module base\])");
 }
 
@@ -115,25 +110,19 @@ DWORD WINAPI NoFileName(HMODULE, LPWSTR, DWORD) {
 }
 
 TEST(ModuleDeathTest, AnExecutableWithoutAPathHasANullBase) {
-    EXPECT_EXIT(
+    EXPECT_FATAL_MATCHING(
         {
-            WatchedFatalBox box;
             EVTTest::ImportPatch query(GetModuleHandleW(nullptr), "kernel32.dll", "GetModuleFileNameW",
                                        reinterpret_cast<void*>(&NoFileName));
             std::fprintf(stderr, "path=[%s]\n", std::string(REL::ExecutablePath()).c_str());
             (void)REL::Module::Current();
         },
-        testing::ExitedWithCode(1),
         R"(path=\[\[ProcessHost\]\]\s+box title=\[.*\] style=0\s+box text=\[REL/Module\.cpp\(\d+\): failed to initializing module info with null module base\])");
 }
 
 TEST(ModuleDeathTest, AnUnreadableVersionIsFatalAndNamesTheExecutable) {
-    EXPECT_EXIT(
-        {
-            WatchedFatalBox box;
-            (void)REL::Module::Current();
-        },
-        testing::ExitedWithCode(1),
+    EXPECT_FATAL_MATCHING(
+        (void)REL::Module::Current(),
         R"(box text=\[REL/Module\.cpp\(\d+\): failed to read the game version from .*everthrust_unit_tests\.exe\])");
 }
 

@@ -24,10 +24,6 @@ using REL::IDDatabase;
 using SFSE::windows::MappedView;
 using SFSE::windows::UniqueHandle;
 
-std::wstring WideMapping(const Version& version) {
-    return SFSE::utf8_to_wide(REL::detail::MappingName(version, -1)).value();
-}
-
 // Two entries, stored out of order, then a damaged entry that ends decoding fatally.
 std::vector<std::uint8_t> FileFailingAfterTwoEntries(const Version& version) {
     REL::database::EncoderHeader header;
@@ -59,7 +55,7 @@ int WINAPI StartOpenerAndWatch(HWND, LPCWSTR, LPCWSTR, UINT) {
 }
 
 TEST(SharedTableLockDeathTest, AFailedDecodeKeepsOtherPluginsWaitingUntilTheProcessEnds) {
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     failingFile = folder.write("lib.bin", FileFailingAfterTwoEntries(kFailingVersion)).wstring();
     EXPECT_EXIT(
         {
@@ -73,20 +69,20 @@ TEST(SharedTableLockDeathTest, AFailedDecodeKeepsOtherPluginsWaitingUntilTheProc
 
 TEST(SharedTableLock, ATableLeftByAnAbandonedLockIsDecodedAgain) {
     const Version version(90, 8, 0, 0);
-    const TestFolder folder;
+    const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{2, 0x20}, {1, 0x10}}));
 
     // A creator that died while filling: the mapping lives on (another plugin holds it), unsorted and
     // partial.
     const UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 32,
-                                                  WideMapping(version).c_str()));
+                                                  WideMappingName(version).c_str()));
     ASSERT_TRUE(mapping);
     const MappedView view(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, 32));
     ASSERT_TRUE(view);
     const REL::database::entry_t partial[2] = {{2, 0x20}, {0, 0}};
     std::memcpy(view.get(), partial, sizeof(partial));
     // Kept open here so the lock outlives its owner's thread and reports being abandoned.
-    const UniqueHandle kept(CreateMutexW(nullptr, FALSE, (WideMapping(version) + L"-Lock").c_str()));
+    const UniqueHandle kept(CreateMutexW(nullptr, FALSE, (WideMappingName(version) + L"-Lock").c_str()));
     std::thread([&] { WaitForSingleObject(kept.get(), INFINITE); }).join(); // ends while still the owner
 
     IDDatabase database;

@@ -4,8 +4,9 @@
 
 #include "BorrowedVersion.h"
 #include "CapturedLog.h"
+#include "ExpectFatal.h"
+#include "FakeHost.h"
 #include "ImportPatch.h"
-#include "WatchedFatalBox.h"
 #include "WindowsInclude.h"
 
 #include "REL/Module.h"
@@ -20,11 +21,11 @@
 
 namespace {
 
-using EVTTest::WatchedFatalBox;
+using EVTTest::FakeHost;
 using SFSE::detail::MemoryRegion;
 using SFSE::detail::VirtualMemory;
 
-constexpr std::uint64_t G = 0x10000;
+constexpr std::uint64_t kGranule = 0x10000;
 constexpr std::uint64_t kTwoGiB = 0x80000000;
 
 MemoryRegion Free(std::uint64_t base, std::uint64_t size) {
@@ -82,13 +83,13 @@ TEST(NearWindow, SpansTwoGiBEachWayWithinTheAddressSpace) {
         std::uint64_t upper;
     };
     const Case cases[] = {
-        {0x7FFFFFFF, G, 0, 0xFFFF0000},
-        {0x80000000, G, 0, 0x100000000},
-        {0x140001234, G, 0xC0010000, 0x1C0000000},
+        {0x7FFFFFFF, kGranule, 0, 0xFFFF0000},
+        {0x80000000, kGranule, 0, 0x100000000},
+        {0x140001234, kGranule, 0xC0010000, 0x1C0000000},
         {0x140001234, 0x3000, 0xC0003000, 0x1BFFFF000},
-        {0xFFFFFFFF7FFFFFFE, G, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFF0000},
-        {0xFFFFFFFF7FFFFFFF, G, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFF},
-        {0xFFFFFFFFFFFFFFFF, G, 0xFFFFFFFF80000000, 0xFFFFFFFFFFFFFFFF},
+        {0xFFFFFFFF7FFFFFFE, kGranule, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFF0000},
+        {0xFFFFFFFF7FFFFFFF, kGranule, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFF},
+        {0xFFFFFFFFFFFFFFFF, kGranule, 0xFFFFFFFF80000000, 0xFFFFFFFFFFFFFFFF},
         {0x140001234, 0, 0, 0},
         {0xFFFFFFFF80000000, 0, 0, 0xFFFFFFFFFFFFFFFF},
     };
@@ -101,7 +102,8 @@ TEST(NearWindow, SpansTwoGiBEachWayWithinTheAddressSpace) {
 
 TEST(AllocateNear, BelowTwoGiBSearchesFromAddressZeroButNeverAsksForIt) {
     // Address 0 would let the system put the block anywhere.
-    ScriptedMemory memory(G, {Free(0, G), Busy(G, 0x7FFD0000), Free(0x7FFE0000, 0x1000000)});
+    ScriptedMemory memory(kGranule,
+                          {Free(0, kGranule), Busy(kGranule, 0x7FFD0000), Free(0x7FFE0000, 0x1000000)});
     void* block = SFSE::detail::AllocateNear(memory, 0x100, 0x10000000);
     EXPECT_EQ(Address(block), 0x7FFE0000u);
     ASSERT_FALSE(memory.queries.empty());
@@ -112,12 +114,12 @@ TEST(AllocateNear, BelowTwoGiBSearchesFromAddressZeroButNeverAsksForIt) {
 TEST(AllocateNear, TheWindowEndsAtTheHighestAddressOnlyForTheTopmostAddresses) {
     const std::uint64_t lower = 0xFFFFFFFF00000000;
     const std::uint64_t topRegion = 0xFFFFFFFFFFFF0000;
-    const std::vector<MemoryRegion> regions = {Busy(lower, topRegion - lower), Free(topRegion, G)};
+    const std::vector<MemoryRegion> regions = {Busy(lower, topRegion - lower), Free(topRegion, kGranule)};
 
-    ScriptedMemory open(G, regions);
+    ScriptedMemory open(kGranule, regions);
     EXPECT_EQ(Address(SFSE::detail::AllocateNear(open, 0x100, 0xFFFFFFFF7FFFFFFF)), topRegion);
 
-    ScriptedMemory closed(G, regions);
+    ScriptedMemory closed(kGranule, regions);
     EXPECT_EQ(SFSE::detail::AllocateNear(closed, 0x100, 0xFFFFFFFF7FFFFFFE), nullptr);
     EXPECT_EQ(closed.queries, std::vector<std::uint64_t>{lower}) << "the top region lies beyond the window";
 }
@@ -130,7 +132,7 @@ TEST(AllocateNear, AnUnalignedFreeRegionIsUsedFromItsFirstMultipleIfTheSizeStill
         std::uint64_t block;
     };
     for (const Case c : {Case{0x8000, 0xC0010000}, Case{0x8001, 0xC0100000}}) {
-        ScriptedMemory memory(G, regions);
+        ScriptedMemory memory(kGranule, regions);
         EXPECT_EQ(Address(SFSE::detail::AllocateNear(memory, c.size, 0x140000000)), c.block) << c.size;
         EXPECT_EQ(memory.allocations.size(), 1u);
     }
@@ -139,14 +141,15 @@ TEST(AllocateNear, AnUnalignedFreeRegionIsUsedFromItsFirstMultipleIfTheSizeStill
 TEST(AllocateNear, ARegionBeginningBelowTheWindowIsUsedFromTheWindowOn) {
     const std::uint64_t address = 0x7FF612345678;
     const std::uint64_t lower = 0x7FF592350000;
-    ScriptedMemory memory(G, {Free(G, 0x7FF600000000 - G), Busy(0x7FF600000000, 0x100000000)});
+    ScriptedMemory memory(kGranule,
+                          {Free(kGranule, 0x7FF600000000 - kGranule), Busy(0x7FF600000000, 0x100000000)});
     EXPECT_EQ(Address(SFSE::detail::AllocateNear(memory, 0x100, address)), lower);
     EXPECT_EQ(memory.queries, std::vector<std::uint64_t>{lower});
 }
 
 TEST(AllocateNear, ARefusedRegionIsSkippedWithOneWarning) {
     EVTTest::CapturedLog log;
-    ScriptedMemory memory(G,
+    ScriptedMemory memory(kGranule,
                           {Free(0xC0000000, 0x20000), Busy(0xC0020000, 0x10000), Free(0xC0030000, 0x10000)});
     memory.refused = {0xC0000000};
     EXPECT_EQ(Address(SFSE::detail::AllocateNear(memory, 0x100, 0x140000000)), 0xC0030000u);
@@ -156,7 +159,7 @@ TEST(AllocateNear, ARefusedRegionIsSkippedWithOneWarning) {
 
 TEST(AllocateNear, AFailedQueryEndsTheSearchWithAnError) {
     EVTTest::CapturedLog log;
-    ScriptedMemory memory(G, {Busy(0xC0000000, 0x10000)});
+    ScriptedMemory memory(kGranule, {Busy(0xC0000000, 0x10000)});
     EXPECT_EQ(SFSE::detail::AllocateNear(memory, 0x100, 0x140000000), nullptr);
     EXPECT_EQ(memory.queries, (std::vector<std::uint64_t>{0xC0000000, 0xC0010000}));
     EXPECT_TRUE(memory.allocations.empty());
@@ -237,45 +240,34 @@ TEST(Trampoline, CreatesAnExecutableBlockWithinReachOfTheCodeAndReleasesIt) {
 }
 
 TEST(TrampolineDeathTest, NoFreeMemoryNearTheAddressIsFatal) {
-    EXPECT_EXIT(
+    EXPECT_FATAL_MATCHING(
         {
-            WatchedFatalBox box;
             SFSE::Trampoline trampoline("Test");
             trampoline.create(256, reinterpret_cast<void*>(std::uintptr_t{0xFFFF800000000000}));
         },
-        testing::ExitedWithCode(1),
         R"(box text=\[SFSE/Trampoline\.cpp\(\d+\): failed to create trampoline\])");
 }
 
 TEST(ReserveTrampolineDeathTest, AZeroSizeIsFatal) {
-    EXPECT_EXIT(
-        {
-            WatchedFatalBox box;
-            SFSE::ReserveTrampoline(0, true);
-        },
-        testing::ExitedWithCode(1),
+    EXPECT_FATAL_MATCHING(
+        SFSE::ReserveTrampoline(0, true),
         R"(box text=\[SFSE/Trampoline\.cpp\(\d+\): cannot create a trampoline with a zero size\])");
 }
 
-// A host whose trampoline interface hands out one static block, or nothing.
-struct FakeHost {
+// The host's trampoline interface, handing out one static block, or nothing.
+struct HostTrampoline {
     alignas(16) static inline unsigned char pool[256] = {};
     static inline bool answers = true;
     static inline int poolRequests = 0;
     static inline std::uint64_t requestedSize = 0;
 
-    static void* FromBranchPool(std::uint32_t, std::uint64_t size) {
+    static void* from_branch_pool(std::uint32_t, std::uint64_t size) {
         ++poolRequests;
         requestedSize = size;
         return answers ? pool : nullptr;
     }
-    static void* Query(std::uint32_t number) {
-        return number == SFSE::TrampolineInterface::kNumber ? &trampoline : nullptr;
-    }
-    static std::uint32_t Handle() { return 7; }
 
-    static inline SFSE::TrampolineInterface trampoline{1, &FromBranchPool, &FromBranchPool};
-    static inline SFSE::LoadInterface load{0, 0x01070170, 0, &Query, &Handle, nullptr};
+    static inline SFSE::TrampolineInterface trampoline{1, &from_branch_pool, &from_branch_pool};
 };
 
 std::atomic<int> allocations{0};
@@ -292,7 +284,10 @@ protected:
                                           reinterpret_cast<void*>(&CountedVirtualAlloc)};
     EVTTest::CapturedLog log;
 
-    ReserveTrampoline() { originalVirtualAlloc = countAllocations.original(); }
+    ReserveTrampoline() {
+        originalVirtualAlloc = countAllocations.original();
+        FakeHost::interfaces = {{SFSE::TrampolineInterface::kNumber, &HostTrampoline::trampoline}};
+    }
 
     void SetUp() override {
         ASSERT_TRUE(version.active());
@@ -300,7 +295,7 @@ protected:
         spdlog::default_logger()->set_level(spdlog::level::trace);
     }
 
-    static std::uint64_t EndOfGameCode() {
+    static std::uint64_t end_of_game_code() {
         const auto& text = REL::Module::Current().section(REL::SectionKind::text_exec);
         return text.start + text.size;
     }
@@ -310,9 +305,9 @@ TEST_F(ReserveTrampoline, TakesTheHostBlockWithoutAllocating) {
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, true);
     const SFSE::Trampoline& trampoline = SFSE::DefaultTrampoline();
-    EXPECT_EQ(trampoline.data(), FakeHost::pool);
-    EXPECT_EQ(FakeHost::requestedSize, 256u);
-    EXPECT_TRUE(std::all_of(std::begin(FakeHost::pool), std::end(FakeHost::pool),
+    EXPECT_EQ(trampoline.data(), HostTrampoline::pool);
+    EXPECT_EQ(HostTrampoline::requestedSize, 256u);
+    EXPECT_TRUE(std::all_of(std::begin(HostTrampoline::pool), std::end(HostTrampoline::pool),
                             [](unsigned char b) { return b == 0xCC; }));
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"[D] Default Trampoline => 0B / 256B (00.00%)"});
@@ -321,17 +316,17 @@ TEST_F(ReserveTrampoline, TakesTheHostBlockWithoutAllocating) {
 TEST_F(ReserveTrampoline, AllocatesItselfWhenNotToTryTheHost) {
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, false);
-    EXPECT_EQ(FakeHost::poolRequests, 0);
-    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, EndOfGameCode());
+    EXPECT_EQ(HostTrampoline::poolRequests, 0);
+    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, end_of_game_code());
     EXPECT_EQ(allocations.load(), 1);
 }
 
 TEST_F(ReserveTrampoline, AllocatesItselfSilentlyWhenTheHostHasNothing) {
-    FakeHost::answers = false;
+    HostTrampoline::answers = false;
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, true);
-    EXPECT_EQ(FakeHost::poolRequests, 1);
-    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, EndOfGameCode());
+    EXPECT_EQ(HostTrampoline::poolRequests, 1);
+    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, end_of_game_code());
     EXPECT_EQ(log.lines(), std::vector<std::string>{"[D] Default Trampoline => 0B / 256B (00.00%)"});
 }
 
@@ -340,7 +335,7 @@ TEST_F(ReserveTrampoline, AllocatesItselfWithoutAHostInterface) {
     const SFSE::Trampoline& trampoline = SFSE::DefaultTrampoline();
     EXPECT_EQ(trampoline.name(), "Default Trampoline");
     EXPECT_EQ(&trampoline, &SFSE::DefaultTrampoline());
-    ExpectLiveBlockNear(trampoline, 256, EndOfGameCode());
+    ExpectLiveBlockNear(trampoline, 256, end_of_game_code());
 }
 
 } // namespace

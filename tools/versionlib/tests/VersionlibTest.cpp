@@ -3,6 +3,7 @@
 #include "REL/AddressLibraryEncoder.h"
 #include "REL/AddressLibraryFormat.h"
 #include "RealDataFiles.h"
+#include "SkipWithoutRealFile.h"
 
 #include <gtest/gtest.h>
 
@@ -118,9 +119,7 @@ class VersionlibRealFile : public testing::TestWithParam<RealFile> {
 protected:
     void SetUp() override {
         path_ = EVTTest::RealDataFile(GetParam().name);
-        if (!std::filesystem::is_regular_file(path_)) {
-            GTEST_SKIP() << "real address library file not found: " << path_;
-        }
+        SKIP_WITHOUT_REAL_FILE(path_);
     }
     std::string file() const { return path_.string(); }
     std::vector<entry_t> entries() const { return DecodeEntries(EVTTest::ReadBytes(path_)); }
@@ -185,9 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Versionlib, EveryCommandNamesTheRealFormat5File) {
     const auto path = EVTTest::RealDataFile("versionlib-1-15-222-0.bin");
-    if (!std::filesystem::is_regular_file(path)) {
-        GTEST_SKIP() << "real address library file not found: " << path;
-    }
+    SKIP_WITHOUT_REAL_FILE(path);
     for (const std::vector<std::string>& command : {std::vector<std::string>{"info", path.string()},
                                                     {"dump", path.string()},
                                                     {"find", path.string(), "86125"},
@@ -253,9 +250,7 @@ TEST(Versionlib, InfoShowsTheGameAndTheNameOfAFormat5File) {
 
 TEST(Versionlib, ARealTableComesBackThroughDumpAndPack) {
     const auto path = EVTTest::RealDataFile("versionlib-1-14-74-0.bin");
-    if (!std::filesystem::is_regular_file(path)) {
-        GTEST_SKIP() << "real address library file not found: " << path;
-    }
+    SKIP_WITHOUT_REAL_FILE(path);
     const Folder folder;
     const Outcome dump = Versionlib({"dump", path.string()});
     ASSERT_EQ(dump.code, 0) << dump.err;

@@ -18,9 +18,9 @@ class BorrowedVersion {
 public:
     BorrowedVersion()
         : size_(GetModuleHandleW(nullptr), "version.dll", "GetFileVersionInfoSizeW",
-                reinterpret_cast<void*>(&Size)),
+                reinterpret_cast<void*>(&version_info_size)),
           info_(GetModuleHandleW(nullptr), "version.dll", "GetFileVersionInfoW",
-                reinterpret_cast<void*>(&Info)) {
+                reinterpret_cast<void*>(&version_info)) {
         originalSize = size_.original();
         originalInfo = info_.original();
     }
@@ -28,7 +28,7 @@ public:
     bool active() const { return size_.active() && info_.active(); }
     static int size_queries() { return queries.load(); }
 
-    static std::wstring ProgramPath() {
+    static std::wstring program_path() {
         return SFSE::windows::module_file_name(nullptr).value_or(std::wstring());
     }
 
@@ -36,20 +36,20 @@ private:
     using SizeFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
     using InfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
 
-    static std::wstring Redirect(LPCWSTR path) {
-        static const std::wstring program = ProgramPath();
+    static std::wstring redirect(LPCWSTR path) {
+        static const std::wstring program = program_path();
         static const std::wstring dll =
             (EVTTest::BuildOutputFolder() / "Everthrust.dll").make_preferred().native();
         return _wcsicmp(path, program.c_str()) == 0 ? dll : std::wstring(path);
     }
 
-    static DWORD WINAPI Size(LPCWSTR path, LPDWORD handle) {
+    static DWORD WINAPI version_info_size(LPCWSTR path, LPDWORD handle) {
         ++queries;
-        return reinterpret_cast<SizeFunction>(originalSize)(Redirect(path).c_str(), handle);
+        return reinterpret_cast<SizeFunction>(originalSize)(redirect(path).c_str(), handle);
     }
 
-    static BOOL WINAPI Info(LPCWSTR path, DWORD handle, DWORD size, LPVOID data) {
-        return reinterpret_cast<InfoFunction>(originalInfo)(Redirect(path).c_str(), handle, size, data);
+    static BOOL WINAPI version_info(LPCWSTR path, DWORD handle, DWORD size, LPVOID data) {
+        return reinterpret_cast<InfoFunction>(originalInfo)(redirect(path).c_str(), handle, size, data);
     }
 
     static inline void* originalSize = nullptr;

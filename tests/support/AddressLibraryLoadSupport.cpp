@@ -1,8 +1,7 @@
 #include "AddressLibraryLoadSupport.h"
 
-#include "RealDataFiles.h"
-
 #include "BuildOutput.h"
+#include "REL/AddressLibraryFileName.h"
 #include "REL/Module.h"
 #include "SFSE/TextConversion.h"
 #include "SFSE/Windows/UniqueResource.h"
@@ -17,71 +16,6 @@
 #include <stdexcept>
 
 namespace EVTTest::address_library_load {
-
-namespace {
-
-class ContainsLine : public testing::MatcherInterface<const std::string&> {
-public:
-    explicit ContainsLine(std::string wanted) : wanted_(std::move(wanted)) {}
-
-    bool MatchAndExplain(const std::string& output, testing::MatchResultListener*) const override {
-        return output.find(wanted_) != std::string::npos;
-    }
-    void DescribeTo(std::ostream* os) const override { *os << "contains \"" << wanted_ << "\""; }
-    void DescribeNegationTo(std::ostream* os) const override { *os << "lacks \"" << wanted_ << "\""; }
-
-private:
-    std::string wanted_;
-};
-
-// Read-only files would survive a plain removal and turn up in the next run of the test.
-void RemoveEverything(const std::filesystem::path& folder) {
-    std::error_code ignored;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add, ignored);
-    }
-    std::filesystem::remove_all(folder, ignored);
-}
-
-} // namespace
-
-testing::Matcher<const std::string&> FatalMessage(std::string message) {
-    // The box shows the call site first: "file(line): message".
-    return testing::MakeMatcher(new ContainsLine("): " + message + "]\n"));
-}
-
-TestFolder::TestFolder(std::wstring_view suffix) {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::wstring name =
-        L"everthrust-" +
-        SFSE::utf8_to_wide(std::string(test->test_suite_name()) + "-" + test->name()).value_or(L"test");
-    for (auto& c : name) {
-        if (c == L'/') {
-            c = L'-';
-        }
-    }
-    path_ = std::filesystem::temp_directory_path() / (name + std::wstring(suffix));
-    RemoveEverything(path_);
-    std::filesystem::create_directories(path_);
-}
-
-TestFolder::~TestFolder() {
-    RemoveEverything(path_);
-}
-
-std::filesystem::path TestFolder::write(const std::filesystem::path& relative,
-                                        const std::vector<std::uint8_t>& bytes) const {
-    const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
-    return file;
-}
 
 GameProcess::GameProcess() {
     if (!borrowed_.active() || REL::Module::Current().version() != kVersion) {
@@ -156,12 +90,8 @@ std::vector<std::uint8_t> HeaderWithUndecodableEntries(const Version& version, s
     return bytes;
 }
 
-std::filesystem::path RealData(std::string_view file) {
-    return EVTTest::RealDataFile(file);
-}
-
 std::vector<std::uint8_t> ReadRealData(std::string_view file) {
-    return EVTTest::ReadBytes(RealData(file));
+    return EVTTest::ReadBytes(RealDataFile(file));
 }
 
 std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& version) {
@@ -176,6 +106,14 @@ std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& v
         }
     }
     return bytes;
+}
+
+std::string MappingName(const Version& version) {
+    return REL::detail::MappingName(version, REL::detail::kUnknownPlatform);
+}
+
+std::wstring WideMappingName(const Version& version) {
+    return SFSE::utf8_to_wide(MappingName(version)).value();
 }
 
 std::vector<std::uint8_t> MappingBytes(const std::string& name, std::size_t size) {

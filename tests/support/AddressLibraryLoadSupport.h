@@ -6,10 +6,11 @@
 
 #include "AddressLibraryMessages.h"
 #include "BorrowedVersion.h"
-#include "WatchedFatalBox.h"
+#include "ExpectFatal.h"
+#include "RealDataFiles.h"
+#include "TempFolder.h"
+#include "TestFolderName.h"
 #include "main/PluginInfo.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -26,35 +27,8 @@ namespace EVTTest::address_library_load {
 using REL::Version;
 using REL::database::entry_t;
 
-// Matches the standard error of a child that reported exactly this message.
-testing::Matcher<const std::string&> FatalMessage(std::string message);
-
-// The statement must end in a fatal report with exactly this message.
-#define EXPECT_FATAL(statement, message)                                                                     \
-    EXPECT_EXIT(                                                                                             \
-        {                                                                                                    \
-            const EVTTest::WatchedFatalBox watch;                                                            \
-            statement;                                                                                       \
-        },                                                                                                   \
-        testing::ExitedWithCode(1), EVTTest::address_library_load::FatalMessage(message))
-
-// A folder named after the running test, the same in a death test's child as in its parent, so messages that
-// show a path can be compared whole. Emptied when made and removed when destroyed.
-class TestFolder {
-public:
-    explicit TestFolder(std::wstring_view suffix = {});
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
-    ~TestFolder();
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path plugins() const { return path_ / "Data" / "SFSE" / "Plugins"; }
-    std::filesystem::path write(const std::filesystem::path& relative,
-                                const std::vector<std::uint8_t>& bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
+using EVTTest::TempFolder;
+using EVTTest::TestFolderName;
 
 // The test program standing in for the running game. It has no version resource of its own, so version
 // queries about it are answered from the plugin DLL: the game's version is the plugin's own.
@@ -111,12 +85,17 @@ std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count
 // passes the size check but must never be decoded.
 std::vector<std::uint8_t> HeaderWithUndecodableEntries(const Version& version, std::uint32_t count);
 
-std::filesystem::path RealData(std::string_view file);
+using EVTTest::RealDataFile;
 // The bytes of a real file; copies are written from these, since the originals are read-only.
 std::vector<std::uint8_t> ReadRealData(std::string_view file);
 
 // A real file's bytes with the header stating another game version, for a game that runs as that version.
 std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& version);
+
+// The name of the shared table's mapping for the version, loaded for the platform code -1 (no known
+// platform), as the tests give it unless they say otherwise.
+std::string MappingName(const Version& version);
+std::wstring WideMappingName(const Version& version);
 
 // The bytes of a named mapping, or empty when no mapping has the name or it cannot be mapped at that size.
 std::vector<std::uint8_t> MappingBytes(const std::string& name, std::size_t size);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// What the plugin logs as it loads in the simulated game, for the tests that compare its log whole.
+namespace EVTTest {
+
+// The host glue's warning for the menu interface of version 2, which the simulated host offers by default as
+// the real one does; logged before the banner.
+inline constexpr char kOutOfDateWarning[] = "[W] interface definition is out of date";
+// The banner in the simulated game's default version.
+inline constexpr char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
+
+// Each setting's line for a value the file lacks and the line of its default, in the order they are read.
+struct DefaultSetting {
+    const char* failure;
+    const char* value;
+};
+inline constexpr DefaultSetting kDefaultSettings[] = {
+    {"[I] Failed to read [General]iSleepTime ini value", "[I] Int value [General]iSleepTime is 50"},
+    {"[I] Failed to read [Boostpack]bEnabled ini value", "[I] Bool value [Boostpack]bEnabled is true"},
+    {"[I] Failed to read [Boostpack]fLowValue ini value", "[I] Float value [Boostpack]fLowValue is 25"},
+    {"[I] Failed to read [Spaceship]bEnabled ini value", "[I] Bool value [Spaceship]bEnabled is true"},
+    {"[I] Failed to read [Spaceship]fLowValue ini value", "[I] Float value [Spaceship]fLowValue is 1"},
+};
+
+// The five defaults' lines, as a settings file that holds each at its default is logged.
+inline std::vector<std::string> DefaultSettingsLines() {
+    std::vector<std::string> lines;
+    for (const DefaultSetting& setting : kDefaultSettings) {
+        lines.emplace_back(setting.value);
+    }
+    return lines;
+}
+
+// Each default's line after its failure's, as a settings file that holds none of them is logged.
+inline std::vector<std::string> DefaultSettingsLinesWithFailures() {
+    std::vector<std::string> lines;
+    for (const DefaultSetting& setting : kDefaultSettings) {
+        lines.emplace_back(setting.failure);
+        lines.emplace_back(setting.value);
+    }
+    return lines;
+}
+
+inline std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+} // namespace EVTTest
