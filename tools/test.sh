@@ -20,7 +20,10 @@ cmake --build --preset windows -j "$jobs"
 export WINEPREFIX="$root/build/wineprefix"
 wineserver -p30 2>/dev/null || true
 "$root/tools/wine-run.sh" cmd /c exit
-ctest --preset windows -j "$jobs" --output-on-failure
+# Under parallel load Wine now and then ends a test program before it has written anything (about one in several
+# hundred, in no particular test). A test is run a second time when it fails: one that fails twice still fails
+# the run, and the output of the failed attempt is printed either way.
+ctest --preset windows -j "$jobs" --output-on-failure --repeat until-pass:2
 
 cmake --preset native -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset native -j "$jobs"
