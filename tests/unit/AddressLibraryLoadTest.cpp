@@ -59,7 +59,7 @@ TEST(AddressLibraryLoad, DecodesAndSortsTheFileIntoTheNamedMapping) {
 }
 
 TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
-    const Version version(90, 17, 0, 0);
+    const Version version(90, 18, 0, 0);
     // Falling all the way, by steps that take each of the encoder's codes for going down.
     std::vector<entry_t> entries;
     std::uint64_t id = kTopId;

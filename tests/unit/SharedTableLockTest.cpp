@@ -37,7 +37,9 @@ std::vector<std::uint8_t> FileFailingAfterTwoEntries(const Version& version) {
     return encoder.bytes();
 }
 
-constexpr Version kFailingVersion{90, 7, 0, 0};
+// Game versions 91.N.0.0, apart from the load tests' 90.N.0.0: tests run at once in one Wine session, where
+// every named mapping and lock is shared, so each test's table must have a name of its own.
+constexpr Version kFailingVersion{91, 7, 0, 0};
 std::wstring failingFile;
 std::atomic<bool> openerReturned{false};
 
@@ -68,7 +70,7 @@ TEST(SharedTableLockDeathTest, AFailedDecodeKeepsOtherPluginsWaitingUntilTheProc
 }
 
 TEST(SharedTableLock, ATableLeftByAnAbandonedLockIsDecodedAgain) {
-    const Version version(90, 8, 0, 0);
+    const Version version(91, 8, 0, 0);
     const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{2, 0x20}, {1, 0x10}}));
 
