@@ -40,9 +40,9 @@ template <class Char> constexpr Char ToLower(Char c) {
 }
 
 // The text with the letters A-Z lowered, as ToLower.
-inline std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
+template <class Char> std::basic_string<Char> Lowered(std::basic_string_view<Char> text) {
+    std::basic_string<Char> lowered(text);
+    for (Char& c : lowered) {
         c = ToLower(c);
     }
     return lowered;

@@ -43,7 +43,7 @@ std::string AddressLibraryFileName(const Version& version, std::int32_t platform
 }
 
 std::optional<AddressLibraryFileNameParts> ParseAddressLibraryFileName(std::string_view name) {
-    const std::string lowered = ascii::Lowered(name);
+    const std::string lowered = ascii::Lowered<char>(name);
     std::string_view rest = lowered;
     if (!rest.starts_with(kPrefix) || !rest.ends_with(kExtension)) {
         return std::nullopt;

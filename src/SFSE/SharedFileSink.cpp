@@ -5,17 +5,14 @@
 #include "SFSE/Windows/Files.h"
 #include "SFSE/Windows/Process.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 #include <spdlog/common.h>
 
 namespace SFSE::log::detail {
 
 std::wstring SharedFileSink::lock_name(std::uint32_t processId, const std::filesystem::path& file) {
-    std::wstring name = file.filename().native();
-    std::transform(name.begin(), name.end(), name.begin(), REL::ascii::ToLower<wchar_t>);
-    return L"SFSE-Log-" + std::to_wstring(processId) + L"-" + name;
+    return L"SFSE-Log-" + std::to_wstring(processId) + L"-" +
+           REL::ascii::Lowered<wchar_t>(file.filename().native());
 }
 
 SharedFileSink::SharedFileSink(const std::filesystem::path& file)

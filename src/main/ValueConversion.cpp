@@ -201,7 +201,7 @@ std::optional<float> ParseHexMagnitude(std::string_view digits) {
 } // namespace
 
 std::optional<bool> ParseBool(std::string_view text) {
-    const std::string lowered = REL::ascii::Lowered(text);
+    const std::string lowered = REL::ascii::Lowered<char>(text);
     if (lowered == "true" || lowered == "1") {
         return true;
     }
