@@ -36,7 +36,8 @@ public:
 
     // Opens the file, checks its header against the expected version and takes the table from the shared
     // mapping of that version and platform, decoding the file into it when this plugin is the first. The
-    // platform also names the vendor module in the messages. Returns only with the table in place.
+    // platform also names the vendor module in the messages, and platform() reports it afterwards. Returns
+    // only with the table in place.
     void load_file(const std::wstring& filename, const Version& version, std::int32_t platform);
 
     // The offset of the first record with this identifier; a missing identifier is fatal.

@@ -55,6 +55,7 @@ std::string DecodeFailureMessage(const database::decode_error& error, const std:
 } // namespace
 
 void IDDatabase::load_file(const std::wstring& filename, const Version& version, std::int32_t platform) {
+    platform_ = platform;
     // Outlives the fatal reports below: a plugin waiting for it must not wake to a table left half filled
     // while the message box is up.
     std::optional<detail::SharedTableLock> lock;

@@ -17,8 +17,6 @@ struct ProcessWatcher {
     SettingsWatcher watcher{SettingsFileOnDisk(), Clock::now()};
     // Held by the worker that looks. A flag rather than a mutex: taking it never allocates and never waits.
     std::atomic_flag looking;
-    // When the next look is due, for the workers that did not get the turn.
-    std::atomic<Clock::rep> nextLook{Clock::now().time_since_epoch().count()};
 };
 
 ProcessWatcher& Watcher() {
@@ -110,11 +108,10 @@ Clock::time_point WatchSettings() {
     ProcessWatcher& process = Watcher();
     const LookTurn turn(process.looking);
     if (!turn.taken()) {
-        return Clock::time_point(Clock::duration(process.nextLook.load(std::memory_order_relaxed)));
+        // Another worker is looking right now: this one may come back in a moment.
+        return Clock::now();
     }
-    const Clock::time_point next = process.watcher.look(Clock::now());
-    process.nextLook.store(next.time_since_epoch().count(), std::memory_order_relaxed);
-    return next;
+    return process.watcher.look(Clock::now());
 }
 
 } // namespace EVTSettings

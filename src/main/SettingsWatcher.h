@@ -70,7 +70,7 @@ void StartWatchingSettings();
 
 // Called by a worker between two slices of its pause: lets the plugin's watcher look at the file when due,
 // and returns when its next look is due. A second worker arriving while the first looks goes on at once
-// instead of waiting. Allocates nothing unless the file is read.
+// instead of waiting, and is told to come back now. Allocates nothing unless the file is read.
 [[nodiscard]] SettingsWatcher::Clock::time_point WatchSettings();
 
 } // namespace EVTSettings
