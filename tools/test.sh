@@ -13,17 +13,12 @@ git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 jobs="$(nproc)"
 cmake --preset windows -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset windows -j "$jobs"
-# Wine started fully before the first test program, only now: a server that timed out during a long build would
-# leave the first test programs racing to start one each, and a cold start inside a test program's time limit
-# (the listing of its tests among them) can exceed it. One persistent server, then one trivial program run to
-# its end; the test programs' emulator (tools/wine-run.sh) does the same when it finds Wine stopped.
+# Wine started fully before the first test program, only now, through the emulator the tests use: a server
+# that timed out during a long build would leave the first test programs racing to start one each, and a cold
+# start inside a test program's time limit (the listing of its tests among them) can exceed it.
 export WINEPREFIX="$root/build/wineprefix"
-wineserver -p30 2>/dev/null || true
 "$root/tools/wine-run.sh" cmd /c exit
-# Under parallel load Wine now and then ends a test program before it has written anything (about one in several
-# hundred, in no particular test). A test is run a second time when it fails: one that fails twice still fails
-# the run, and the output of the failed attempt is printed either way.
-ctest --preset windows -j "$jobs" --output-on-failure --repeat until-pass:2
+ctest --preset windows -j "$jobs" --output-on-failure
 
 cmake --preset native -DEVERTHRUST_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset native -j "$jobs"

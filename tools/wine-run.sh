@@ -50,4 +50,17 @@ if ! ready; then
 fi
 # Wine and whatever it starts must not hold the lock.
 exec {lock}>&-
-exec wine "$@"
+
+# Under load Wine now and then ends a program before it has written anything. A program that fails without a
+# word is therefore run once more, and says so; any other outcome, and the second run's, is the program's own.
+output="$(mktemp)"
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" >"$output" 2>&1 || status=$?
+if ((status != 0)) && [[ ! -s "$output" ]]; then
+    echo "wine-run.sh: $1 ended with status $status before writing anything; running it once more" >&2
+    status=0
+    wine "$@" >"$output" 2>&1 || status=$?
+fi
+cat "$output"
+exit "$status"
