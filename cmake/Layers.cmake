@@ -30,6 +30,11 @@ function(everthrust_copy_headers folder names)
         if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${header}")
             message(FATAL_ERROR "cmake/Layers.cmake lists ${header}, which does not exist")
         endif()
+        get_property(listed GLOBAL PROPERTY everthrust_listed_headers)
+        if(header IN_LIST listed)
+            message(FATAL_ERROR "${header} is in two lists of headers of cmake/Layers.cmake; a header belongs "
+                                "to one layer, public or private")
+        endif()
         configure_file("${PROJECT_SOURCE_DIR}/${header}" "${folder}/${name}" COPYONLY)
         list(APPEND included "${name}")
         set_property(GLOBAL APPEND PROPERTY everthrust_listed_headers "${header}")
@@ -40,6 +45,9 @@ endfunction()
 # Fails when one of the files includes, in quotes, a header that is not among the names.
 function(everthrust_check_includes names)
     foreach(file IN LISTS ARGN)
+        # An edit of the file configures again, so the check holds for the file as it is built.
+        set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+            "${PROJECT_SOURCE_DIR}/${file}")
         file(STRINGS "${PROJECT_SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
         foreach(line IN LISTS lines)
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")
@@ -164,15 +172,16 @@ everthrust_layer(everthrust_windows
         src/SFSE/Windows/WindowsInclude.h
     LINKS shell32 ole32 user32 version
 )
-target_compile_definitions(everthrust_windows PRIVATE UNICODE _UNICODE)
 
 # For programs beside the plugin that call Windows themselves (the simulated game, the test kit, the load
-# benchmark): the project's one way into <windows.h>, with the same definitions. No layer links it.
+# benchmark): the project's one way into <windows.h>, with the definitions the Windows layer is built with. No
+# layer above links it.
 add_library(everthrust_windows_include INTERFACE)
 configure_file(src/SFSE/Windows/WindowsInclude.h "${EVERTHRUST_LAYERS_DIR}/windows_include/WindowsInclude.h" COPYONLY)
 target_include_directories(everthrust_windows_include INTERFACE "${EVERTHRUST_LAYERS_DIR}/windows_include")
 target_compile_definitions(everthrust_windows_include INTERFACE UNICODE _UNICODE)
-target_compile_definitions(everthrust_windows_internals INTERFACE UNICODE _UNICODE)
+target_link_libraries(everthrust_windows PRIVATE everthrust_windows_include)
+target_link_libraries(everthrust_windows_internals INTERFACE everthrust_windows_include)
 
 everthrust_layer(everthrust_log
     SOURCES
@@ -258,15 +267,7 @@ get_property(listed GLOBAL PROPERTY everthrust_listed_headers)
 file(GLOB_RECURSE present RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/include/*.h" "${PROJECT_SOURCE_DIR}/src/*.h")
 foreach(header IN LISTS present)
-    set(others ${listed})
-    list(REMOVE_ITEM others "${header}")
-    list(LENGTH listed all)
-    list(LENGTH others rest)
-    math(EXPR times "${all} - ${rest}")
-    if(times EQUAL 0)
+    if(NOT header IN_LIST listed)
         message(FATAL_ERROR "${header} is in no list of headers of cmake/Layers.cmake")
-    elseif(times GREATER 1)
-        message(FATAL_ERROR "${header} is in ${times} lists of headers of cmake/Layers.cmake; a header belongs "
-                            "to one layer, public or private")
     endif()
 endforeach()

@@ -1,5 +1,5 @@
 # The same sources give the same binaries wherever the checkout lies: source paths are recorded relative to the
-# project's root (so a fatal box names "REL/Module.cpp(30)", never a folder of the build machine) and no time
+# project's root (so a fatal box names "REL/Module.cpp(<line>)", never a folder of the build machine) and no time
 # stamp goes into an image.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
