@@ -1,5 +1,6 @@
 #include "AddressLibraryWriter.h"
 
+#include "EntryPointIdentifiers.h"
 #include "REL/AddressLibraryEncoder.h"
 
 #include <fstream>
@@ -9,10 +10,6 @@ namespace EVTSim {
 
 namespace {
 
-// The game's own identifiers, apart from the plugin's list, so that a wrong identifier there shows in a run.
-constexpr std::uint64_t kRecordLookupId = 86125;
-constexpr std::uint64_t kPlayerVariableId = 865059;
-constexpr std::uint64_t kCurrentShipQueryId = 173851;
 // 4096 records fill exactly one 64 KiB allocation granule, so a read past the table's end can be caught.
 constexpr unsigned kEntryCount = 4096;
 
@@ -41,9 +38,9 @@ std::filesystem::path AddressLibraryFileName(REL::Version version, Platform plat
 
 std::optional<WrittenLibrary> WriteAddressLibrary(const std::filesystem::path& folder, REL::Version version,
                                                   Platform platform, const game::GameOffsets& offsets) {
-    std::map<std::uint64_t, std::uint64_t> entries{{kRecordLookupId, offsets.recordLookup},
-                                                   {kPlayerVariableId, offsets.playerVariable},
-                                                   {kCurrentShipQueryId, offsets.currentShipQuery}};
+    std::map<std::uint64_t, std::uint64_t> entries{{game::kRecordLookupId, offsets.recordLookup},
+                                                   {game::kPlayerVariableId, offsets.playerVariable},
+                                                   {game::kCurrentShipQueryId, offsets.currentShipQuery}};
     AddFiller(entries);
 
     REL::database::EncoderHeader header;

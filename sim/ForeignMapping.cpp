@@ -1,13 +1,12 @@
 #include "ForeignMapping.h"
 
 #include "Console.h"
-#include "REL/AddressLibraryFormat.h"
+#include "LibraryTable.h"
 #include "WindowsInclude.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,18 +22,14 @@ std::wstring MappingName(REL::Version version, Platform platform) {
     return std::wstring(name.begin(), name.end());
 }
 
+// Another plugin's table in the wrong order: the file's records, highest identifier first.
 std::vector<entry_t> DescendingRecords(const std::filesystem::path& libraryFile) {
-    std::ifstream in(libraryFile, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    REL::database::MemoryByteSource source(bytes);
-    REL::database::header_t header;
-    header.read(source);
-    std::vector<entry_t> records(header.address_count);
-    REL::database::unpack_entries(source, header, records);
-    std::sort(records.begin(), records.end(),
-              [](const entry_t& left, const entry_t& right) { return left.id > right.id; });
-    return records;
+    LibraryTable table = ReadLibraryTable(libraryFile);
+    if (!table.problem.empty()) {
+        throw std::runtime_error(table.problem);
+    }
+    std::reverse(table.entries.begin(), table.entries.end());
+    return std::move(table.entries);
 }
 
 } // namespace

@@ -150,8 +150,10 @@ void GameWorld::switch_ship(double seconds) {
 }
 
 void GameWorld::note_settings_saved(double seconds) {
+    // Read before the lock, which the plugin's workers wait on whenever they call into the game.
+    const Thresholds thresholds = ReadThresholds();
     const std::lock_guard guard(lock_);
-    history_.thresholds.push_back({seconds, ReadThresholds()});
+    history_.thresholds.push_back({seconds, thresholds});
 }
 
 FuelTrack* GameWorld::track_of(const OwnerState& state) {

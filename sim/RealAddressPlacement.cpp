@@ -1,9 +1,9 @@
 #include "RealAddressPlacement.h"
 
 #include "Console.h"
+#include "EntryPointIdentifiers.h"
 #include "FunctionAddress.h"
 #include "GameFunctions.h"
-#include "GameIdentifiers.h"
 #include "LibraryTable.h"
 #include "REL/AddressLibraryFileName.h"
 #include "REL/IdentifierSearch.h"
@@ -170,14 +170,14 @@ bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder) {
         return true;
     }
 
-    using EVTProcess::game::kCurrentShipId;
-    using EVTProcess::game::kPlayerVariableId;
-    using EVTProcess::game::kRecordLookupId;
+    using game::kCurrentShipQueryId;
+    using game::kPlayerVariableId;
+    using game::kRecordLookupId;
     std::vector<Place> places;
     for (Place place :
          {Place{kRecordLookupId, "record lookup", FunctionAddress(&game::RecordLookup)},
           Place{kPlayerVariableId, "player variable", nullptr},
-          Place{kCurrentShipId, "current ship query", FunctionAddress(&game::CurrentShipQuery)}}) {
+          Place{kCurrentShipQueryId, "current ship query", FunctionAddress(&game::CurrentShipQuery)}}) {
         const REL::database::entry_t* entry = REL::database::find_entry(table.entries, place.id);
         if (entry == nullptr) {
             console::Line("address library: " + place.name() + " is not in " + relative + ", left unplaced");
