@@ -62,6 +62,11 @@ void PrintRecords(std::span<const entry_t> entries, std::ostream& out) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+// One line of a header report: the label and its colon in a column of their own, then the value.
+template <class Value> void PrintField(std::ostream& out, std::string_view label, const Value& value) {
+    out << fmt::format("{:<23}{}\n", fmt::format("{}:", label), value);
+}
+
 } // namespace
 
 void PrintInfo(const std::filesystem::path& file, const Library& library, std::ostream& out) {
@@ -69,26 +74,26 @@ void PrintInfo(const std::filesystem::path& file, const Library& library, std::o
     const std::vector<entry_t> sorted = SortedById(library.entries);
     const bool inOrder = std::is_sorted(library.entries.begin(), library.entries.end(),
                                         [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
-    out << fmt::format("File:                  {}\n", Utf8Text(file));
-    out << fmt::format("Format:                {}\n", REL::database::kSupportedFormat);
-    out << fmt::format("Version:               {}\n", header.version.text("."));
-    out << fmt::format("Name:                  {}\n", PrintableName(header.name));
-    out << fmt::format("Pointer size:          {}\n", header.pointer_size);
-    out << fmt::format("Entries:               {}\n", header.address_count);
-    out << fmt::format("Sorted by identifier:  {}\n", inOrder ? "yes" : "no");
-    out << fmt::format("Duplicate identifiers: {}\n", DuplicatesText(DuplicateIds(sorted)));
-    out << fmt::format("Platform:              {}\n", FileNameText(file));
+    PrintField(out, "File", Utf8Text(file));
+    PrintField(out, "Format", REL::database::kSupportedFormat);
+    PrintField(out, "Version", header.version.text("."));
+    PrintField(out, "Name", PrintableName(header.name));
+    PrintField(out, "Pointer size", header.pointer_size);
+    PrintField(out, "Entries", header.address_count);
+    PrintField(out, "Sorted by identifier", inOrder ? "yes" : "no");
+    PrintField(out, "Duplicate identifiers", DuplicatesText(DuplicateIds(sorted)));
+    PrintField(out, "Platform", FileNameText(file));
 }
 
 void PrintForeignHeader(const std::filesystem::path& file, const ForeignHeader& header, std::ostream& out) {
     if (!header.leading) {
         return;
     }
-    out << fmt::format("File:                  {}\n", Utf8Text(file));
-    out << fmt::format("Format:                {}\n", header.format);
-    out << fmt::format("Version:               {}\n", header.leading->version.text("."));
-    out << fmt::format("Name:                  {}\n", PrintableName(header.leading->name));
-    out << fmt::format("Platform:              {}\n", FileNameText(file));
+    PrintField(out, "File", Utf8Text(file));
+    PrintField(out, "Format", header.format);
+    PrintField(out, "Version", header.leading->version.text("."));
+    PrintField(out, "Name", PrintableName(header.leading->name));
+    PrintField(out, "Platform", FileNameText(file));
 }
 
 void PrintDump(const Library& library, std::ostream& out) {

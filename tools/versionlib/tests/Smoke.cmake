@@ -1,7 +1,8 @@
 # Runs every command of the versionlib program on real address library files, natively or through the emulator,
 # and checks exit codes and output. Arguments: VERSIONLIB, EMULATOR ("|"-separated, may be empty), REALDATA, WORK.
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-set(launcher ${emulator})
+# Wine takes a Unix command line in the locale's character set, so every run gets a UTF-8 one.
+set(launcher env LC_ALL=C.UTF-8 ${emulator})
 set(steam "${REALDATA}/versionlib-1-14-74-0.bin")
 set(gamepass "${REALDATA}/versionlib-1-14-74-0-1.bin")
 set(format5 "${REALDATA}/versionlib-1-15-222-0.bin")
@@ -26,7 +27,7 @@ function(expect code pattern)
 endfunction()
 
 function(dump library csv)
-    execute_process(COMMAND ${emulator} "${VERSIONLIB}" dump "${library}" OUTPUT_FILE "${csv}" RESULT_VARIABLE result)
+    execute_process(COMMAND ${launcher} "${VERSIONLIB}" dump "${library}" OUTPUT_FILE "${csv}" RESULT_VARIABLE result)
     if(NOT result STREQUAL "0")
         message(FATAL_ERROR "versionlib dump ${library}: exit code ${result}")
     endif()
@@ -53,13 +54,10 @@ endif()
 expect(0 "Everthrust would load this file and find every identifier it uses\\." check "${packed}")
 
 # A folder whose name no single-byte code page holds: the program reads its arguments and opens its files as
-# Unicode. Wine takes a Unix command line in the locale's character set, so it is given a UTF-8 one.
+# Unicode.
 set(unicode "${WORK}/Адресная библиотека")
 file(MAKE_DIRECTORY "${unicode}")
 file(COPY_FILE "${steam}" "${unicode}/versionlib-1-14-74-0.bin")
-if(emulator)
-    set(launcher env LC_ALL=C.UTF-8 ${emulator})
-endif()
 expect(0 "Everthrust would load this file and find every identifier it uses\\." check "${unicode}/versionlib-1-14-74-0.bin")
 file(WRITE "${unicode}/таблица.csv" "86125,0x1534cd0\n173851,0x2db5434\n865059,0x66c53f8\n")
 expect(0 "3 entries" pack "${unicode}/таблица.csv" "${unicode}/versionlib-1-15-0-0.bin" --version 1.15.0.0)
