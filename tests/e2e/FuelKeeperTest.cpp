@@ -1,6 +1,7 @@
 // The worker in the simulated game: waiting for the data, finding the player, and topping the fuel up.
 
 #include "GameFolder.h"
+#include "PluginLoadLog.h"
 #include "SFSE/Logger.h"
 
 #include <algorithm>
@@ -14,14 +15,13 @@ namespace {
 using EVTTest::ChildResult;
 using EVTTest::Contains;
 using EVTTest::GameFolder;
+using EVTTest::kRecordsFound;
 using EVTTest::PluginLogMessages;
 
 long CountLines(const std::string& message) {
     const auto lines = PluginLogMessages();
     return std::count(lines.begin(), lines.end(), message);
 }
-
-constexpr char kRecordsFound[] = "[I] Records 147489 and 6277 found, data loaded";
 
 // A game whose values stay put, so every change is the plugin's.
 ChildResult RunSteady(const GameFolder& game, std::vector<std::wstring> options) {

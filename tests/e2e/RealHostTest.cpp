@@ -112,7 +112,7 @@ TEST(RealHost, SendsMessagesZeroAndOneAtLoadAndTwoAndThreeAfterTheDataLoad) {
     EXPECT_GE(messages[2].seconds, dataLoaded.seconds) << run.output;
     EXPECT_EQ(Occurrences(run.output, std::regex("host: message type")), 4) << run.output;
     const Lines lines = PluginLogMessages();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[I] Records 147489 and 6277 found, data loaded"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), EVTTest::kRecordsFound), 1);
 }
 
 TEST(RealHost, AListOfMessagesIsAllSentAtLoadAndNothingAfterTheDataLoad) {

@@ -16,6 +16,7 @@ namespace {
 
 using EVTTest::Contains;
 using EVTTest::GameFolder;
+using EVTTest::kRecordsFound;
 using Lines = std::vector<std::string>;
 
 constexpr int kCopies = 8;
@@ -31,7 +32,6 @@ const Lines kLoadingLines = {
     "[I] Float value [Spaceship]fLowValue is 1.5",
     "[I] Message listener registered",
 };
-constexpr char kRecordsFound[] = "[I] Records 147489 and 6277 found, data loaded";
 
 TEST(SharedLog, EightCopiesWithTwoWorkersEachKeepEveryLine) {
     GameFolder game;

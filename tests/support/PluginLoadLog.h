@@ -12,6 +12,8 @@ namespace EVTTest {
 inline constexpr char kOutOfDateWarning[] = "[W] interface definition is out of date";
 // The banner in the simulated game's default version.
 inline constexpr char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
+// The worker's line once the game's data is loaded and its records are found.
+inline constexpr char kRecordsFound[] = "[I] Records 147489 and 6277 found, data loaded";
 
 // Each setting's line for a value the file lacks and the line of its default, in the order they are read.
 struct DefaultSetting {
