@@ -3,7 +3,6 @@
 
 #include "GameFolder.h"
 #include "PluginLoadLog.h"
-#include "SFSE/Logger.h"
 #include "main/PluginInfo.h"
 
 #include <algorithm>
@@ -155,7 +154,7 @@ TEST(PluginLoad, WithoutAHostPoolThePluginAllocatesItsOwnTrampoline) {
 
 TEST(PluginLoad, ANullLoadInterfaceIsFatalBeforeTheLogExists) {
     GameFolder game;
-    std::filesystem::remove(SFSE::log::log_directory().value() / "Everthrust.log");
+    std::filesystem::remove(EVTTest::PluginLogFile());
     const auto run = LoadOnly(game, {L"--null-load-interface"});
     EXPECT_EQ(run.exitCode, 1u) << run.output;
     EXPECT_TRUE(
@@ -165,7 +164,7 @@ TEST(PluginLoad, ANullLoadInterfaceIsFatalBeforeTheLogExists) {
     // The library's own default logger, on standard output, has the critical record.
     EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(\[critical\] (\[[^\]]*\] )?interface is null)")))
         << run.output;
-    EXPECT_FALSE(std::filesystem::exists(SFSE::log::log_directory().value() / "Everthrust.log"));
+    EXPECT_FALSE(std::filesystem::exists(EVTTest::PluginLogFile()));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "AddressLibraryMessages.h"
 #include "GameFolder.h"
 #include "PluginLoadLog.h"
-#include "SFSE/Logger.h"
 
 #include <algorithm>
 #include <fstream>
@@ -18,15 +17,12 @@ namespace {
 
 using EVTTest::Contains;
 using EVTTest::GameFolder;
+using EVTTest::PluginLogFile;
 using EVTTest::PluginLogMessages;
 using Lines = std::vector<std::string>;
 
 using EVTTest::kBanner;
 using EVTTest::kOutOfDateWarning;
-
-std::filesystem::path LogFile() {
-    return SFSE::log::log_directory().value() / "Everthrust.log";
-}
 
 TEST(RealHost, TheLogBeginsWithTheWarningForTheMenuInterfaceOfVersionTwo) {
     struct Case {
@@ -218,7 +214,7 @@ TEST_P(AddressLibraryCheck, RefusesThePluginOnlyWhereTheFileDoesNotOpen) {
         game.add_plugin_copy("EverthrustCopy.dll");
     }
     c.place(game);
-    std::filesystem::remove(LogFile());
+    std::filesystem::remove(PluginLogFile());
     std::vector<std::wstring> options = c.options;
     options.insert(options.end(),
                    {L"--no-drain", L"--boost=10/100", L"--load-after=0", L"--duration-ms=500", L"--quiet"});
@@ -233,7 +229,7 @@ TEST_P(AddressLibraryCheck, RefusesThePluginOnlyWhereTheFileDoesNotOpen) {
               c.disabled)
         << run.output;
     EXPECT_EQ(Contains(run.output, "calling SFSEPlugin_Load"), !c.disabled) << run.output;
-    EXPECT_EQ(std::filesystem::exists(LogFile()), !c.disabled);
+    EXPECT_EQ(std::filesystem::exists(PluginLogFile()), !c.disabled);
     if (c.disabled) {
         EXPECT_EQ(run.exitCode, 0u) << run.output;
         EXPECT_LT(run.output.find(kPrompt), run.output.find("text=Mods you have installed")) << run.output;

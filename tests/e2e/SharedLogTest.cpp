@@ -4,7 +4,6 @@
 
 #include "GameFolder.h"
 #include "PluginLoadLog.h"
-#include "SFSE/Logger.h"
 
 #include <algorithm>
 #include <fstream>
@@ -40,7 +39,7 @@ TEST(SharedLog, EightCopiesWithTwoWorkersEachKeepEveryLine) {
     }
     game.write_settings("[General]\niSleepTime = 5\n[Boostpack]\nbEnabled = true\nfLowValue = 40\n"
                         "[Spaceship]\nbEnabled = true\nfLowValue = 1.5\n");
-    const auto file = SFSE::log::log_directory().value() / "Everthrust.log";
+    const auto file = EVTTest::PluginLogFile();
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << "a line of an earlier run\r\n";
 

@@ -2,6 +2,7 @@
 #include "DebuggerSink.h"
 #include "SFSE/Fatal.h"
 
+#include "GameFolder.h"
 #include "ImportPatch.h"
 #include "TempFolder.h"
 #include "WindowsInclude.h"
@@ -16,13 +17,10 @@
 
 namespace {
 
+using EVTTest::PluginLogFile;
 using EVTTest::ReadWholeFile;
 using SFSE::log::emit;
 using SFSE::log::Level;
-
-std::filesystem::path LogFile() {
-    return SFSE::log::log_directory().value() / "Everthrust.log";
-}
 
 // The log as an earlier run of the game left it.
 void WriteEarlierRun(const std::filesystem::path& file) {
@@ -43,7 +41,7 @@ std::string CentredThreadId() {
 }
 
 TEST(Logger, WritesPatternedFlushedRecordsIntoAFreshFile) {
-    const auto file = LogFile();
+    const auto file = PluginLogFile();
     std::filesystem::remove_all(file.parent_path());
     SFSE::log::start_logging();
     ASSERT_TRUE(std::filesystem::exists(file)) << "missing folders are created";
@@ -66,7 +64,7 @@ TEST(Logger, WritesPatternedFlushedRecordsIntoAFreshFile) {
 }
 
 TEST(Logger, EmptiesTheFileOfTheLastRun) {
-    const auto file = LogFile();
+    const auto file = PluginLogFile();
     std::filesystem::create_directories(file.parent_path());
     EVTTest::TempFolder scratch;
     ASSERT_NO_FATAL_FAILURE(WriteEarlierRun(file));
@@ -79,7 +77,7 @@ TEST(Logger, EmptiesTheFileOfTheLastRun) {
 
 // A later start in the same process stands for a further copy of the plugin: it adds to the file.
 TEST(Logger, OnlyTheFirstStartInTheProcessEmptiesTheFile) {
-    const auto file = LogFile();
+    const auto file = PluginLogFile();
     std::filesystem::create_directories(file.parent_path());
     ASSERT_NO_FATAL_FAILURE(WriteEarlierRun(file));
     SFSE::log::start_logging();
@@ -94,7 +92,7 @@ TEST(Logger, OnlyTheFirstStartInTheProcessEmptiesTheFile) {
 }
 
 TEST(Logger, ALogFileThatCannotBeOpenedLeavesTheDefaultLoggerInPlace) {
-    const auto file = LogFile();
+    const auto file = PluginLogFile();
     std::filesystem::remove_all(file);
     std::filesystem::create_directories(file); // a folder where the file should be
     EXPECT_NO_THROW(SFSE::log::start_logging());
@@ -123,7 +121,7 @@ TEST(DebuggerSink, ChecksForADebuggerOnEveryRecord) {
 
 // Reports, at the moment the box appears, whether the critical record is already in the file.
 int WINAPI CheckLogAtBox(HWND, LPCWSTR, LPCWSTR, UINT) {
-    const std::string log = ReadWholeFile(LogFile());
+    const std::string log = ReadWholeFile(PluginLogFile());
     const bool present = log.find("] [C] address library gone\r\n") != std::string::npos;
     std::fprintf(stderr, present ? "critical record written before the box\n" : "no critical record:\n%s\n",
                  log.c_str());

@@ -42,9 +42,12 @@ ChildResult GameFolder::run(const std::vector<std::wstring>& arguments) const {
     return RunChild(path() / "StarfieldSim.exe", arguments, path());
 }
 
+std::filesystem::path PluginLogFile() {
+    return SFSE::log::log_directory().value() / "Everthrust.log";
+}
+
 std::string ReadPluginLog() {
-    const auto folder = SFSE::log::log_directory();
-    return folder ? ReadWholeFile(*folder / "Everthrust.log") : std::string();
+    return SFSE::log::log_directory() ? ReadWholeFile(PluginLogFile()) : std::string();
 }
 
 std::vector<std::string> PluginLogMessages() {

@@ -37,7 +37,10 @@ inline bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The plugin's log file of the last run, from the Documents folder.
+// The plugin's log file in the Documents folder; throws when there is no Documents folder.
+std::filesystem::path PluginLogFile();
+
+// The plugin's log file of the last run, or nothing when there is no Documents folder.
 std::string ReadPluginLog();
 
 // The log without its time and thread columns: "[I] message" lines, separated by "\n".
