@@ -14,14 +14,11 @@ namespace {
 
 using EVTTest::ChildResult;
 using EVTTest::Contains;
+using EVTTest::CountPluginLogLines;
 using EVTTest::GameFolder;
 using EVTTest::kRecordsFound;
+using EVTTest::LineMatch;
 using EVTTest::PluginLogMessages;
-
-long CountLines(const std::string& message) {
-    const auto lines = PluginLogMessages();
-    return std::count(lines.begin(), lines.end(), message);
-}
 
 // A game whose values stay put, so every change is the plugin's.
 ChildResult RunSteady(const GameFolder& game, std::vector<std::wstring> options) {
@@ -34,7 +31,7 @@ TEST(FuelKeeper, WaitsForTheRecordsThenLogsThePointersItFound) {
     game.write_settings("[General]\niSleepTime = 5\n");
     const auto run = game.run({L"--load-after=9", L"--duration-ms=600", L"--quiet"});
     ASSERT_EQ(run.exitCode, 0u) << run.output;
-    EXPECT_EQ(CountLines(kRecordsFound), 1);
+    EXPECT_EQ(CountPluginLogLines(kRecordsFound, LineMatch::whole), 1);
 
     std::smatch addresses;
     ASSERT_TRUE(std::regex_search(
@@ -53,9 +50,11 @@ TEST(FuelKeeper, WaitsForTheRecordsThenLogsThePointersItFound) {
 TEST(FuelKeeper, GivesUpWithCodeOneWhenThereIsNoPlayer) {
     GameFolder game;
     const auto run = game.run({L"--null-player", L"--load-after=0", L"--duration-ms=300", L"--quiet"});
-    EXPECT_EQ(CountLines("[I] Critical pointer(s) not found, Player = false, BFuel = true, SFuel = true, "
-                         "perform a return"),
-              1);
+    EXPECT_EQ(
+        CountPluginLogLines("[I] Critical pointer(s) not found, Player = false, BFuel = true, SFuel = true, "
+                            "perform a return",
+                            LineMatch::whole),
+        1);
     EXPECT_TRUE(Contains(run.output, "worker 1: exited with code 1")) << run.output;
     EXPECT_TRUE(Contains(run.output, "calls boostpack: read=0 max=0 write=0")) << run.output;
 }
@@ -92,7 +91,7 @@ TEST(FuelKeeper, ANegativePauseIsTakenAsNone) {
     GameFolder game;
     game.write_settings("[General]\niSleepTime = -20\n");
     const auto run = RunSteady(game, {L"--boost=10/100", L"--quiet"});
-    EXPECT_EQ(CountLines("[I] Int value [General]iSleepTime is -20"), 1);
+    EXPECT_EQ(CountPluginLogLines("[I] Int value [General]iSleepTime is -20", LineMatch::whole), 1);
     EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
     EXPECT_TRUE(Contains(run.output, "worker 1: running")) << run.output;
 }
@@ -157,7 +156,7 @@ TEST(FuelKeeper, EveryMessageOfTypeZeroStartsOneWorker) {
     for (const Case& c : {Case{L"--messages=0,0", 2}, Case{L"--messages=1", 0}, Case{L"--messages=0,3", 1}}) {
         GameFolder game;
         const auto run = RunSteady(game, {c.messages, L"--quiet"});
-        EXPECT_EQ(CountLines(kRecordsFound), c.workers) << run.output;
+        EXPECT_EQ(CountPluginLogLines(kRecordsFound, LineMatch::whole), c.workers) << run.output;
         const std::string lastWorker = "worker " + std::to_string(c.workers) + ": running";
         const std::string extraWorker = "worker " + std::to_string(c.workers + 1) + ":";
         if (c.workers > 0) {

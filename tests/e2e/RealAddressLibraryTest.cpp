@@ -27,6 +27,7 @@ namespace {
 
 using EVTTest::ChildResult;
 using EVTTest::Contains;
+using EVTTest::CountPluginLogLines;
 using EVTTest::GameFolder;
 
 // The real files in the format the plugin reads: both platforms of the oldest and the newest version.
@@ -61,16 +62,10 @@ std::vector<std::wstring> SteadyGame(std::vector<std::wstring> options) {
     return options;
 }
 
-bool LogHolds(const std::string& part) {
-    const auto lines = EVTTest::PluginLogMessages();
-    return std::any_of(lines.begin(), lines.end(),
-                       [&part](const std::string& line) { return Contains(line, part); });
-}
-
 void ExpectBothFuelsToppedUp(const ChildResult& run) {
     EXPECT_FALSE(run.timedOut) << run.output;
     EXPECT_EQ(run.exitCode, 0u) << std::hex << run.exitCode << "\n" << run.output;
-    EXPECT_TRUE(LogHolds("[I] Critical pointers found, Player = ")) << EVTTest::ReadPluginLog();
+    EXPECT_GT(CountPluginLogLines("[I] Critical pointers found, Player = "), 0) << EVTTest::ReadPluginLog();
     EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
     EXPECT_TRUE(Contains(run.output, "final ship 2/2")) << run.output;
     EXPECT_TRUE(Contains(run.output, "unexpected calls: 0")) << run.output;
@@ -107,7 +102,7 @@ TEST_P(RealFile, TheDllFindsThePlayerAndTopsUpBothFuels) {
         EXPECT_TRUE(Contains(run.output, std::string(place) + " placed at offset 0x")) << place << run.output;
     }
     EXPECT_TRUE(Contains(run.output, "of Data\\SFSE\\Plugins\\" + name + "\n")) << run.output;
-    EXPECT_TRUE(LogHolds("is loading into Starfield " + version)) << EVTTest::ReadPluginLog();
+    EXPECT_GT(CountPluginLogLines("is loading into Starfield " + version), 0) << EVTTest::ReadPluginLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RealFile, testing::ValuesIn(kRealFormat2Files), [](const auto& info) {
@@ -242,7 +237,9 @@ TEST(KeptLibrary, ANullPlayerIsWhatThePluginFindsAtTheFilesPlayerVariable) {
     std::filesystem::copy_file(real, game.plugins() / real.filename());
     const auto run = game.run(SteadyGame({L"--null-player"}));
     EXPECT_EQ(run.exitCode, 0u) << std::hex << run.exitCode << "\n" << run.output;
-    EXPECT_TRUE(LogHolds("[I] Critical pointer(s) not found, Player = false, BFuel = true, SFuel = true"))
+    EXPECT_GT(
+        CountPluginLogLines("[I] Critical pointer(s) not found, Player = false, BFuel = true, SFuel = true"),
+        0)
         << EVTTest::ReadPluginLog();
     EXPECT_TRUE(Contains(run.output, "calls boostpack: read=0 max=0 write=0")) << run.output;
 }

@@ -107,8 +107,7 @@ TEST(RealHost, SendsMessagesZeroAndOneAtLoadAndTwoAndThreeAfterTheDataLoad) {
     EXPECT_EQ(messages[1].seconds, 0.0) << run.output;
     EXPECT_GE(messages[2].seconds, dataLoaded.seconds) << run.output;
     EXPECT_EQ(Occurrences(run.output, std::regex("host: message type")), 4) << run.output;
-    const Lines lines = PluginLogMessages();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), EVTTest::kRecordsFound), 1);
+    EXPECT_EQ(EVTTest::CountPluginLogLines(EVTTest::kRecordsFound, EVTTest::LineMatch::whole), 1);
 }
 
 TEST(RealHost, AListOfMessagesIsAllSentAtLoadAndNothingAfterTheDataLoad) {

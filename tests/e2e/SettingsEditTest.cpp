@@ -13,6 +13,7 @@
 namespace {
 
 using EVTTest::Contains;
+using EVTTest::CountPluginLogLines;
 using EVTTest::GameFolder;
 using EVTTest::PluginLogMessages;
 using EVTTest::ReadPluginLog;
@@ -91,12 +92,6 @@ std::vector<Save> Saves(const std::string& output) {
     return saves;
 }
 
-long FailureLines() {
-    const Lines lines = PluginLogMessages();
-    return std::count_if(lines.begin(), lines.end(),
-                         [](const std::string& line) { return Contains(line, "Failed to read"); });
-}
-
 std::string Settings(const char* boostpackThreshold) {
     return std::string("[General]\niSleepTime = 10\n[Boostpack]\nbEnabled = true\nfLowValue = ") +
            boostpackThreshold + "\n[Spaceship]\nbEnabled = true\nfLowValue = 1\n";
@@ -170,7 +165,7 @@ TEST(SettingsEdit, EachWayOfSavingIsReadOnceWholeAndWithinOneAndAHalfSeconds) {
         ASSERT_EQ(saves.size(), 1u) << run.output;
         ASSERT_EQ(reloads.size(), 1u) << run.output << ReadPluginLog();
         EXPECT_EQ(reloads[0].values, ValueLines(20, 70)) << run.output;
-        EXPECT_EQ(FailureLines(), 0) << ReadPluginLog();
+        EXPECT_EQ(CountPluginLogLines("Failed to read"), 0) << ReadPluginLog();
         EXPECT_LE(MsBetween(saves[0].clockMs, reloads[0].clockMs), 1500) << run.output << ReadPluginLog();
     }
 }
@@ -213,7 +208,7 @@ TEST(SettingsEdit, ABurstOfSavesEndsWithTheLastFilesValuesAndReadsOnlyWholeFiles
     }
     EXPECT_EQ(reloads.back().values, ValueLines(10, 55)) << ReadPluginLog();
     EXPECT_LE(MsBetween(saves.back().clockMs, reloads.back().clockMs), 1500) << run.output << ReadPluginLog();
-    EXPECT_EQ(FailureLines(), 0) << ReadPluginLog();
+    EXPECT_EQ(CountPluginLogLines("Failed to read"), 0) << ReadPluginLog();
 }
 
 // A long pause, the longest the plugin accepts, and a short one again: the worker sleeps in slices that end

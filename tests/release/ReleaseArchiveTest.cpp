@@ -110,9 +110,9 @@ TEST(ReleaseArchive, InstalledByHandBesideTheRealAddressLibraryItFindsThePlayerA
     ASSERT_EQ(run.exitCode, 0u) << std::hex << run.exitCode << "\n" << run.output;
 
     const Lines lines = PluginLogMessages();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.rfind("[I] Critical pointers found, Player = ", 0) == 0;
-    })) << Joined(lines);
+    EXPECT_GT(
+        EVTTest::CountPluginLogLines("[I] Critical pointers found, Player = ", EVTTest::LineMatch::start), 0)
+        << Joined(lines);
     EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
     EXPECT_TRUE(Contains(run.output, "final ship 2/2")) << run.output;
 }

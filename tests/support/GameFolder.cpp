@@ -66,6 +66,21 @@ std::vector<std::string> PluginLogMessages() {
     return messages;
 }
 
+long CountPluginLogLines(std::string_view text, LineMatch match) {
+    const std::vector<std::string> messages = PluginLogMessages();
+    return static_cast<long>(std::count_if(messages.begin(), messages.end(), [&](const std::string& message) {
+        switch (match) {
+        case LineMatch::whole:
+            return message == text;
+        case LineMatch::start:
+            return message.starts_with(text);
+        case LineMatch::part:
+            break;
+        }
+        return message.find(text) != std::string::npos;
+    }));
+}
+
 std::vector<std::string> PluginLoadLines() {
     std::vector<std::string> lines = PluginLogMessages();
     const auto end = std::find_if(lines.begin(), lines.end(),

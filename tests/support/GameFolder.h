@@ -46,6 +46,12 @@ std::string ReadPluginLog();
 // The log without its time and thread columns: "[I] message" lines, separated by "\n".
 std::vector<std::string> PluginLogMessages();
 
+// How CountPluginLogLines matches a message against its text.
+enum class LineMatch { whole, start, part };
+
+// How many of the log's messages are the text, begin with it, or hold it.
+long CountPluginLogLines(std::string_view text, LineMatch match = LineMatch::part);
+
 // The lines the plugin writes while loading, in order: from the log's first line (the host glue's warnings,
 // then the banner) up to the message listener's line.
 std::vector<std::string> PluginLoadLines();
