@@ -92,11 +92,6 @@ std::vector<Save> Saves(const std::string& output) {
     return saves;
 }
 
-std::string Settings(const char* boostpackThreshold) {
-    return std::string("[General]\niSleepTime = 10\n[Boostpack]\nbEnabled = true\nfLowValue = ") +
-           boostpackThreshold + "\n[Spaceship]\nbEnabled = true\nfLowValue = 1\n";
-}
-
 double TimeOf(const std::string& output, const std::string& event) {
     std::smatch match;
     if (!std::regex_search(output, match, std::regex(R"(t=(\d+\.\d+)s  )" + event))) {
@@ -107,8 +102,8 @@ double TimeOf(const std::string& output, const std::string& event) {
 
 TEST(SettingsEdit, AThresholdSavedMidPlayIsReadOnceAndApplied) {
     GameFolder game;
-    game.write_settings(Settings("25"));
-    std::ofstream(game.path() / "edited.ini", std::ios::binary) << Settings("60");
+    game.write_settings(Settings(10, 25));
+    std::ofstream(game.path() / "edited.ini", std::ios::binary) << Settings(10, 60);
     // Two workers: they share one look at the file.
     const auto run =
         game.run({L"--no-drain", L"--boost=50/100", L"--load-after=0", L"--tick-ms=50", L"--duration-ms=2500",
