@@ -9,11 +9,14 @@
 #include "REL/AddressLibraryFileName.h"
 #include "REL/AddressLibraryFormat.h"
 #include "RealDataFiles.h"
+#include "SFSE/TextConversion.h"
 #include "SkipWithoutRealFile.h"
+#include "WindowsInclude.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -51,10 +54,6 @@ std::optional<REL::database::header_t> Format2Header(const std::filesystem::path
     return header;
 }
 
-std::wstring Wide(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
-
 // Both fuels below their thresholds and no drain, so each top-up is the plugin's.
 std::vector<std::wstring> SteadyGame(std::vector<std::wstring> options) {
     options.insert(options.end(), {L"--keep-addresslib", L"--no-drain", L"--load-after=0", L"--boost=10/100",
@@ -88,7 +87,8 @@ TEST_P(RealFile, TheDllFindsThePlayerAndTopsUpBothFuels) {
     std::filesystem::copy_file(real, game.plugins() / name);
     EVTTest::StampExecutableVersion(game.path() / "StarfieldSim.exe", header->version);
     const std::string version = header->version.text(".");
-    std::vector<std::wstring> arguments{L"--platform=steam", L"--game-version=" + Wide(version)};
+    std::vector<std::wstring> arguments{L"--platform=steam",
+                                        L"--game-version=" + SFSE::utf8_to_wide(version).value()};
     if (parts->platform == 1) {
         // The script extender's own loader refuses the Game Pass edition and looks only for the Steam name;
         // where plugins run on Game Pass, nothing but the plugin reads the -1 file.
@@ -131,15 +131,16 @@ TEST(RealFiles, EveryFileInThePluginsFormatIsARowOfTheTable) {
 // The size of the simulated game's image, as its header states it.
 std::uint64_t ImageSize(const std::filesystem::path& executable) {
     const std::vector<std::uint8_t> bytes = EVTTest::ReadBytes(executable);
-    const auto word = [&bytes](std::size_t at) {
-        std::uint32_t value = 0;
-        for (std::size_t index = 0; index < 4; ++index) {
-            value |= static_cast<std::uint32_t>(bytes.at(at + index)) << (8 * index);
-        }
-        return value;
+    // Copied out of the file's bytes, which hold no headers to point into; at() stops a short file.
+    const auto read = [&bytes]<typename Header>(std::size_t at, Header& header) {
+        static_cast<void>(bytes.at(at + sizeof(Header) - 1));
+        std::memcpy(&header, bytes.data() + at, sizeof(Header));
     };
-    // Where the PE header starts, then SizeOfImage in the optional header after its first 24 bytes.
-    return word(word(0x3C) + 24 + 56);
+    IMAGE_DOS_HEADER dos;
+    read(0, dos);
+    IMAGE_NT_HEADERS64 nt;
+    read(static_cast<std::size_t>(dos.e_lfanew), nt);
+    return nt.OptionalHeader.SizeOfImage;
 }
 
 std::string Hex(std::uint64_t value) {
