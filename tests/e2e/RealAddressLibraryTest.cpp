@@ -2,6 +2,7 @@
 // at the offsets the file gives, and the real DLL runs on every real file to the refills. Each scenario is a
 // fresh game process.
 
+#include "AddressLibraryTestSupport.h"
 #include "ExecutableVersion.h"
 #include "GameFolder.h"
 #include "GameIdentifiers.h"
@@ -149,16 +150,10 @@ std::string Hex(std::uint64_t value) {
     return text;
 }
 
-void WriteLibrary(const std::filesystem::path& file,
-                  std::vector<std::pair<std::uint64_t, std::uint64_t>> entries) {
-    std::sort(entries.begin(), entries.end());
-    REL::database::EncoderHeader header;
-    header.version = REL::Version(1, 14, 74, 0);
-    REL::database::Encoder encoder(header);
-    for (const auto& [id, offset] : entries) {
-        encoder.add(id, offset);
-    }
-    const auto bytes = encoder.bytes();
+// The file in the order of its identifiers, as the address library's own files are.
+void WriteLibrary(const std::filesystem::path& file, std::vector<REL::database::entry_t> entries) {
+    REL::database::sort_table(entries);
+    const auto bytes = EVTTest::address_library::LibraryFile(REL::Version(1, 14, 74, 0), entries);
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

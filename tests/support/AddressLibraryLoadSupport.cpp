@@ -65,18 +65,6 @@ PlatformModule::~PlatformModule() {
     FreeLibrary(static_cast<HMODULE>(module_));
 }
 
-std::vector<std::uint8_t> LibraryFile(const Version& version, std::initializer_list<entry_t> entries,
-                                      std::string name) {
-    REL::database::EncoderHeader header;
-    header.version = version;
-    header.name = std::move(name);
-    REL::database::Encoder encoder(header);
-    for (const entry_t& entry : entries) {
-        encoder.add(entry.id, entry.offset);
-    }
-    return encoder.bytes();
-}
-
 std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count) {
     REL::database::EncoderHeader header;
     header.version = version;

@@ -5,6 +5,7 @@
 #include "REL/Version.h"
 
 #include "AddressLibraryMessages.h"
+#include "AddressLibraryTestSupport.h"
 #include "BorrowedVersion.h"
 #include "ExpectFatal.h"
 #include "RealDataFiles.h"
@@ -26,6 +27,8 @@ namespace EVTTest::address_library_load {
 
 using REL::Version;
 using REL::database::entry_t;
+
+using EVTTest::address_library::LibraryFile;
 
 using EVTTest::TempFolder;
 using EVTTest::TestFolderName;
@@ -73,10 +76,6 @@ public:
 private:
     void* module_ = nullptr;
 };
-
-// A file in format 2 holding these entries in the given order.
-std::vector<std::uint8_t> LibraryFile(const Version& version, std::initializer_list<entry_t> entries,
-                                      std::string name = "Starfield.exe");
 
 // The header alone, announcing `count` entries.
 std::vector<std::uint8_t> HeaderOnly(const Version& version, std::uint32_t count);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace REL::database {
@@ -56,6 +58,19 @@ inline EncoderHeader HeaderWithPointerSize(std::uint32_t pointer_size) {
     EncoderHeader header;
     header.pointer_size = pointer_size;
     return header;
+}
+
+// A file in format 2 holding these entries in the given order.
+inline Bytes LibraryFile(const REL::Version& version, const std::vector<entry_t>& entries,
+                         std::string name = "Starfield.exe") {
+    EncoderHeader header;
+    header.version = version;
+    header.name = std::move(name);
+    Encoder encoder(header);
+    for (const entry_t& entry : entries) {
+        encoder.add(entry.id, entry.offset);
+    }
+    return encoder.bytes();
 }
 
 // The example laid out byte by byte, so the decoder is checked independently of the encoder.

@@ -68,14 +68,8 @@ TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
         entries.push_back({id, 0x1000 + 8 * i});
         id -= steps[i % 4];
     }
-    REL::database::EncoderHeader header;
-    header.version = version;
-    REL::database::Encoder encoder(header);
-    for (const entry_t& entry : entries) {
-        encoder.add(entry.id, entry.offset);
-    }
     const TempFolder folder(TestFolderName());
-    const auto file = folder.write("lib.bin", encoder.bytes());
+    const auto file = folder.write("lib.bin", LibraryFile(version, entries));
 
     IDDatabase database;
     database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
