@@ -45,12 +45,12 @@ heading() {
     printf '\n==== [%d/%d] %s ====\n' "$stage" "${#stages[@]}" "${stages[stage - 1]}"
 }
 
-# "N tests passed" and "out of M" from ctest's closing line in the log, as "passed run".
+# From ctest's closing line in the log, "<passed> <run>"; "0 0" when the log or the line is missing.
 ctest_counts() {
-    local log="$1"
-    [[ -f "$log" ]] || { echo "0 0"; return; }
-    sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\2 \1/p' "$log" |
-        tail -1 | awk '{ print $1 - $2, $1 }'
+    local log="$1" line="" run failed
+    [[ -f "$log" ]] && line="$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\2 \1/p' "$log" | tail -1)"
+    read -r run failed <<<"${line:-0 0}"
+    echo "$((run - failed)) $run"
 }
 
 summary() {
