@@ -1,5 +1,6 @@
-# Every target of the project links this for its warnings. The test command turns them into errors, so code
-# with a warning does not pass.
+# Every target of the project links this for its warnings. The presets the tests build (windows, native) turn
+# them into errors, so code with a warning does not pass; the demo builds the same preset, so the two share one
+# build.
 option(EVERTHRUST_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 
 add_library(everthrust_warnings INTERFACE)

@@ -26,6 +26,7 @@ void Play(GameWorld& world, const GameOptions& options, const Timeline& timeline
         const std::uint64_t previousMs = nowMs - options.tickMs;
         std::this_thread::sleep_until(start + std::chrono::milliseconds(nowMs));
         const double seconds = static_cast<double>(nowMs) / 1000.0;
+        world.set_game_time(seconds);
         if (!dataLoadSeen && world.data_loaded()) {
             dataLoadSeen = true;
             afterDataLoad();

@@ -99,10 +99,9 @@ void GameWorld::write_value(ValueOwner* owner, const GameRecord* record, float v
     const bool raised = value > before;
     state.calls.refills += raised ? 1 : 0;
     if (FuelTrack* track = track_of(state)) {
-        const double seconds = timeline_.elapsed_seconds();
-        track->points.push_back({seconds, value});
+        track->points.push_back({game_seconds_, value});
         if (raised) {
-            track->refills.push_back({seconds, before, value});
+            track->refills.push_back({game_seconds_, before, value});
         }
     }
     timeline_.event_now(state.label + "  " + FormatValue(before) + " -> " + FormatValue(value) +
@@ -113,6 +112,11 @@ void GameWorld::unexpected_slot(ValueOwner* owner, int slot) {
     const std::lock_guard guard(lock_);
     ++unexpected_calls_;
     timeline_.event_now(Format("unexpected call: slot %d on %s", slot, owner->state->label.c_str()));
+}
+
+void GameWorld::set_game_time(double seconds) {
+    const std::lock_guard guard(lock_);
+    game_seconds_ = seconds;
 }
 
 void GameWorld::boost(double seconds, float drain) {

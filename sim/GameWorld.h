@@ -45,6 +45,10 @@ public:
     void write_value(ValueOwner* owner, const GameRecord* record, float value);
     void unexpected_slot(ValueOwner* owner, int slot);
 
+    // The game's clock, set by the play loop at each tick. The picture of the run places the plugin's writes
+    // at the tick they came in, not at the moment the worker happened to run, so that the same settings draw
+    // the same picture as long as the plugin answers within a tick.
+    void set_game_time(double seconds);
     // The game's own moves, made by the play loop at the given time.
     void boost(double seconds, float drain);
     void jump(double seconds, float cost);
@@ -82,6 +86,7 @@ private:
     std::vector<std::unique_ptr<Body>> ships_;
     std::size_t current_ship_ = 0;
     FuelHistory history_;
+    double game_seconds_ = 0.0;
 
     unsigned lookups_ = 0;
     unsigned null_lookups_ = 0;

@@ -14,7 +14,9 @@ host:  --no-messaging --no-trampoline --no-menu --interface-version=N (all three
        --refuse-listener --null-load-interface --pool-null
        --messages=LIST (all sent right after the plugins' load; default 0,1 then 2,3 after the data load;
                         empty: none)
-       --no-addresslib-check --dump-record --game-version=A.B.C.D --timings
+       --no-addresslib-check --dump-record --timings
+       --game-version=A.B.C.D (the version the host reports and checks its address library file for; the
+           plugin names its own file from the executable's version resource, which stays 1.14.74.0)
        --fail-thread-start=CODE (every CreateThread of a plugin fails with that error code, e.g. 8)
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
@@ -22,7 +24,10 @@ game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --edit-settings=MS:FILE[:rename|:write|:steps=PAUSE] (again for more edits; at MS the settings file
            gets FILE's content: written beside it and renamed over it (the default), written in place, or
            truncated and written in two halves with a pause of PAUSE ms before each; no FILE: it is removed)
-other: --platform=steam|gamepass|both|none --keep-addresslib --foreign-mapping=small|unsorted
+other: --platform=steam|gamepass|both|none --foreign-mapping=small|unsorted
+       --keep-addresslib (use the address library file found in Data\SFSE\Plugins, write none; the host's
+           check still looks for the Steam name on Game Pass too, as the real host does, so beside a -1 file
+           put a file of the Steam name, an empty one will do, as the game otherwise writes itself)
        --quiet --print-log --chart=FILE.svg --help)";
 
 namespace {

@@ -166,7 +166,7 @@ bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder) {
     const LibraryTable table = ReadLibraryTable(gameFolder / relative);
     if (!table.problem.empty()) {
         // No file name: the plugin's own message names it.
-        console::Line("address library: nothing placed: the file for this game " + table.problem);
+        console::Line("address library: nothing placed, this game's file gives no table: " + table.problem);
         return true;
     }
 

@@ -26,8 +26,12 @@ done
 [[ -f "$ini" ]] || { echo "no settings file: $ini" >&2; exit 2; }
 
 "$root/tools/setup.sh"
+# The first build takes a minute or more; its progress shows (one updating line in a terminal). Later runs
+# rebuild nothing. The preset is the one tools/test.sh builds, so neither rebuilds for the other.
+echo "Building Everthrust.dll and the simulated game (preset windows)..."
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target Everthrust everthrust_sim -j "$(nproc)" >/dev/null
+cmake --build --preset windows --target Everthrust everthrust_sim -j "$(nproc)"
+echo
 
 bin="$root/build/windows/bin"
 game="$root/build/demo-game"

@@ -37,7 +37,10 @@ const Platform* FindPlatform(std::int32_t platform) {
 std::string AddressLibraryFileName(const Version& version, std::int32_t platform) {
     std::string name = std::string(kPrefix) + version.text("-");
     if (platform != 0) {
-        name += "-" + std::to_string(platform);
+        // Appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) about the insert that
+        // "-" + std::string inlines to, a known false positive of its string code.
+        name += '-';
+        name += std::to_string(platform);
     }
     return name + std::string(kExtension);
 }

@@ -240,6 +240,23 @@ TEST(KeptLibrary, ANullPlayerIsWhatThePluginFindsAtTheFilesPlayerVariable) {
     EXPECT_TRUE(Contains(run.output, "calls boostpack: read=0 max=0 write=0")) << run.output;
 }
 
+// A file the decoder refuses places nothing: the game says why, and the plugin stops with its own message.
+TEST(KeptLibrary, AFileOfANewerFormatPlacesNothingAndTheGameSaysWhy) {
+    const auto real = EVTTest::RealDataFile("versionlib-1-15-222-0.bin");
+    SKIP_WITHOUT_REAL_FILE(real);
+    GameFolder game;
+    std::filesystem::copy_file(real, game.plugins() / "versionlib-1-14-74-0.bin");
+
+    const auto run = game.run({L"--keep-addresslib", L"--load-after=0", L"--duration-ms=300", L"--quiet"});
+    EXPECT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(run.exitCode, 1u) << std::hex << run.exitCode << "\n" << run.output;
+    EXPECT_TRUE(Contains(run.output,
+                         "address library: nothing placed, this game's file gives no table: address "
+                         "library format 5 is not the supported format 2\n"))
+        << run.output;
+    EXPECT_TRUE(Contains(run.output, "Unsupported address library format: 5")) << run.output;
+}
+
 // An identifier the file lacks is left to the plugin, which stops the game with its own message.
 TEST(KeptLibrary, WithoutThePlayerVariableTheOtherEntryPointsArePlacedAndThePluginReportsIt) {
     GameFolder game;

@@ -135,6 +135,10 @@ TEST(SettingsEdit, AThresholdSavedMidPlayIsReadOnceAndApplied) {
     EXPECT_EQ(std::distance(std::sregex_iterator(chart.begin(), chart.end(), refill), std::sregex_iterator()),
               1)
         << chart;
+    // At a tick of the game's 50 ms, whenever the worker ran: the same settings draw the same picture.
+    std::smatch at;
+    ASSERT_TRUE(std::regex_search(chart, at, std::regex(R"(refill at (\d+)\.(\d\d) s)"))) << chart;
+    EXPECT_EQ(std::stoi(at[2]) % 5, 0) << at[0];
 }
 
 // Whichever way the editor saves, the plugin reads the file once, whole, and soon after the save is done.

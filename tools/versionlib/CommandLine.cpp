@@ -9,11 +9,14 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -111,6 +114,19 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         ->check(CLI::Validator(CheckVersion, "X.Y.Z.W"));
     pack->add_option("--name", arguments.name, "Name in the header")->capture_default_str();
 
+    // CLI11 takes an unknown first word for an extra argument; a mistyped command is named as such instead.
+    if (argc > 1 && !std::string_view(argv[1]).starts_with('-')) {
+        std::vector<std::string> names;
+        for (const CLI::App* command : {info, dump, find, check, pack}) {
+            names.push_back(command->get_name());
+        }
+        if (std::find(names.begin(), names.end(), argv[1]) == names.end()) {
+            err << fmt::format("versionlib: unknown command \"{}\"; the commands are {} (see --help)\n",
+                               argv[1], fmt::join(names, ", "));
+            return kExitUsage;
+        }
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -136,9 +152,15 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             for (const std::string& id : arguments.ids) {
                 ids.push_back(*ParseNumber(id));
             }
-            PrintFind(ReadLibrary(file), ids, out);
+            // As grep does: a search that comes back empty-handed fails, so scripts can tell.
+            return PrintFind(ReadLibrary(file), ids, out) ? kExitSuccess : kExitFileFailure;
         } else if (*check) {
-            return PrintLoadCheck(file, ReadLibrary(file), out) ? kExitSuccess : kExitFileFailure;
+            try {
+                return PrintLoadCheck(file, ReadLibrary(file), out) ? kExitSuccess : kExitFileFailure;
+            } catch (const UnsupportedFormatError& error) {
+                PrintForeignLoadCheck(file, error.header(), out);
+                throw;
+            }
         } else if (*pack) {
             const PackResult result = Pack({PathFromUtf8(arguments.csv), PathFromUtf8(arguments.out),
                                             *ParseVersionText(arguments.version), arguments.name});

@@ -40,33 +40,44 @@ std::string OffsetsText(std::span<const REL::database::entry_t> records) {
     return text;
 }
 
-} // namespace
-
-bool PrintLoadCheck(const std::filesystem::path& file, const Library& library, std::ostream& out) {
+// The demand on the file's name: one Everthrust looks for.
+bool PrintNameLine(const std::filesystem::path& file, std::ostream& out) {
     const auto named = NamedGame(file);
     const bool knownPlatform = named && REL::detail::FindPlatform(named->platform) != nullptr;
     PrintLine(knownPlatform,
               fmt::format("file name: {}{}", FileNameText(file),
                           knownPlatform ? "" : "; Everthrust never looks for a file of this name"),
               out);
+    return knownPlatform;
+}
 
-    PrintLine(true, fmt::format("format {}", REL::database::kSupportedFormat), out);
-
-    const std::string headerVersion = library.header.version.text(".");
-    const bool versionMatches = named && named->version == library.header.version;
-    if (versionMatches) {
-        PrintLine(true, fmt::format("header version {}, as in the file name", headerVersion), out);
+// The demand on the header's version: the version in the file's name.
+bool PrintVersionLine(const std::filesystem::path& file, const REL::Version& headerVersion,
+                      std::ostream& out) {
+    const auto named = NamedGame(file);
+    const std::string version = headerVersion.text(".");
+    const bool matches = named && named->version == headerVersion;
+    if (matches) {
+        PrintLine(true, fmt::format("header version {}, as in the file name", version), out);
     } else if (named) {
         PrintLine(false,
                   fmt::format("header version {}, but the file name says {}: \"Address library version "
                               "mismatch.\"",
-                              headerVersion, named->version.text(".")),
+                              version, named->version.text(".")),
                   out);
     } else {
-        PrintLine(false,
-                  fmt::format("header version {}, no file name version to compare it with", headerVersion),
+        PrintLine(false, fmt::format("header version {}, no file name version to compare it with", version),
                   out);
     }
+    return matches;
+}
+
+} // namespace
+
+bool PrintLoadCheck(const std::filesystem::path& file, const Library& library, std::ostream& out) {
+    const bool knownPlatform = PrintNameLine(file, out);
+    PrintLine(true, fmt::format("format {}", REL::database::kSupportedFormat), out);
+    const bool versionMatches = PrintVersionLine(file, library.header.version, out);
 
     PrintLine(true, fmt::format("{} entries decoded", library.entries.size()), out);
 
@@ -90,6 +101,19 @@ bool PrintLoadCheck(const std::filesystem::path& file, const Library& library, s
         out << "Everthrust would load this file and find every identifier it uses.\n";
     }
     return loads && idsPresent;
+}
+
+void PrintForeignLoadCheck(const std::filesystem::path& file, const ForeignHeader& header,
+                           std::ostream& out) {
+    PrintNameLine(file, out);
+    PrintLine(false,
+              fmt::format("format {}; Everthrust reads only format {}", header.format,
+                          REL::database::kSupportedFormat),
+              out);
+    if (header.leading) {
+        PrintVersionLine(file, header.leading->version, out);
+    }
+    out << "Everthrust would not load this file.\n";
 }
 
 } // namespace EVTVersionlib

@@ -12,4 +12,8 @@ namespace EVTVersionlib {
 // every demand is met.
 bool PrintLoadCheck(const std::filesystem::path& file, const Library& library, std::ostream& out);
 
+// The same for a file in a format Everthrust does not read: the demands that need no decoded table, the
+// format's failure and the verdict. Everthrust never loads such a file.
+void PrintForeignLoadCheck(const std::filesystem::path& file, const ForeignHeader& header, std::ostream& out);
+
 } // namespace EVTVersionlib

@@ -100,15 +100,18 @@ void PrintDump(const Library& library, std::ostream& out) {
     PrintRecords(SortedById(library.entries), out);
 }
 
-void PrintFind(const Library& library, std::span<const std::uint64_t> ids, std::ostream& out) {
+bool PrintFind(const Library& library, std::span<const std::uint64_t> ids, std::ostream& out) {
     const std::vector<entry_t> sorted = SortedById(library.entries);
+    bool allFound = true;
     for (const std::uint64_t id : ids) {
         const auto records = FindId(sorted, id);
         if (records.empty()) {
             out << fmt::format("{} not found\n", id);
+            allFound = false;
         }
         PrintRecords(records, out);
     }
+    return allFound;
 }
 
 } // namespace EVTVersionlib

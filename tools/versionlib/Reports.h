@@ -20,6 +20,7 @@ void PrintForeignHeader(const std::filesystem::path& file, const ForeignHeader& 
 void PrintDump(const Library& library, std::ostream& out);
 
 // "<identifier>,0x<offset>" for every record of each identifier, "<identifier> not found" for one without.
-void PrintFind(const Library& library, std::span<const std::uint64_t> ids, std::ostream& out);
+// True when every identifier was found.
+bool PrintFind(const Library& library, std::span<const std::uint64_t> ids, std::ostream& out);
 
 } // namespace EVTVersionlib

@@ -36,9 +36,11 @@ endfunction()
 expect(0 "Version: +1\\.14\\.74\\.0.*Entries: +904501.*Sorted by identifier: +yes.*Duplicate identifiers: none.*Platform: +Steam, for game 1\\.14\\.74\\.0" info "${steam}")
 expect(0 "Platform: +Game Pass, for game 1\\.14\\.74\\.0" info "${gamepass}")
 expect(0 "^86125,0x[0-9a-f]+\r?\n$" find "${steam}" 86125)
+expect(1 "^86125,0x[0-9a-f]+\r?\n4000000000 not found\r?\n$" find "${steam}" 86125 4000000000)
+expect(2 "unknown command \"frobnicate\"; the commands are info, dump, find, check, pack" frobnicate "${steam}")
 expect(0 "Everthrust would load this file and find every identifier it uses\\." check "${gamepass}")
 expect(1 "^File:[^\n]*\nFormat: +5\r?\nVersion: +1\\.15\\.222\\.0\r?\nName: +Starfield\\.exe\r?\nPlatform: +Steam, for game 1\\.15\\.222\\.0\r?\nversionlib: [^\n]*versionlib-1-15-222-0\\.bin: format 5, used by game 1\\.15\\.216 and later, is not supported\r?\n$" info "${format5}")
-expect(1 "^versionlib: [^\n]*versionlib-1-15-222-0\\.bin: format 5, used by game 1\\.15\\.216 and later, is not supported\r?\n$" check "${format5}")
+expect(1 "^ok  file name: Steam, for game 1\\.15\\.222\\.0\r?\nno  format 5; Everthrust reads only format 2\r?\n.*Everthrust would not load this file\\.\r?\nversionlib: [^\n]*versionlib-1-15-222-0\\.bin: format 5, used by game 1\\.15\\.216 and later, is not supported\r?\n$" check "${format5}")
 expect(2 "is not a decimal or 0x hexadecimal number" find "${steam}" 86125x)
 
 # A real table through dump, pack and dump again comes back line for line.

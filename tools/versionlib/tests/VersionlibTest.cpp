@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -146,10 +147,16 @@ TEST_P(VersionlibRealFile, InfoShowsTheHeaderTheTableAndThePlatformOfTheName) {
 
 TEST_P(VersionlibRealFile, FindGivesTheDecodedOffsets) {
     const auto table = entries();
-    const Outcome find = Versionlib({"find", file(), "86125", "0x2A71B", "4000000000"});
+    const Outcome find = Versionlib({"find", file(), "86125", "0x2A71B"});
     EXPECT_EQ(find.code, 0) << find.err;
-    EXPECT_EQ(find.out, fmt::format("86125,{:#x}\n173851,{:#x}\n4000000000 not found\n",
-                                    OffsetOf(table, 86125), OffsetOf(table, 173851)));
+    EXPECT_EQ(find.out,
+              fmt::format("86125,{:#x}\n173851,{:#x}\n", OffsetOf(table, 86125), OffsetOf(table, 173851)));
+    // One identifier that is not there fails the search, as grep does, and the others are still shown.
+    const Outcome missing = Versionlib({"find", file(), "86125", "4000000000", "0x2A71B"});
+    EXPECT_EQ(missing.code, 1) << missing.err;
+    EXPECT_EQ(missing.out, fmt::format("86125,{:#x}\n4000000000 not found\n173851,{:#x}\n",
+                                       OffsetOf(table, 86125), OffsetOf(table, 173851)));
+    EXPECT_EQ(missing.err, "");
 }
 
 TEST_P(VersionlibRealFile, CheckFindsTheFileLoadableWithEveryIdentifier) {
@@ -191,16 +198,20 @@ TEST(Versionlib, EveryCommandNamesTheRealFormat5File) {
                                                     {"check", path.string()}}) {
         const Outcome outcome = Versionlib(command);
         EXPECT_EQ(outcome.code, 1) << command[0];
-        // Only info shows what it can read of the file.
-        EXPECT_EQ(outcome.out, command[0] != "info"
-                                   ? ""
-                                   : "File:                  " + path.string() +
-                                         "\n"
-                                         "Format:                5\n"
-                                         "Version:               1.15.222.0\n"
-                                         "Name:                  Starfield.exe\n"
-                                         "Platform:              Steam, for game 1.15.222.0\n")
-            << command[0];
+        // info and check show what they can read of the file, then the reason.
+        const std::map<std::string, std::string> shown = {
+            {"info", "File:                  " + path.string() +
+                         "\n"
+                         "Format:                5\n"
+                         "Version:               1.15.222.0\n"
+                         "Name:                  Starfield.exe\n"
+                         "Platform:              Steam, for game 1.15.222.0\n"},
+            {"check", "ok  file name: Steam, for game 1.15.222.0\n"
+                      "no  format 5; Everthrust reads only format 2\n"
+                      "ok  header version 1.15.222.0, as in the file name\n"
+                      "Everthrust would not load this file.\n"},
+        };
+        EXPECT_EQ(outcome.out, shown.contains(command[0]) ? shown.at(command[0]) : "") << command[0];
         EXPECT_EQ(outcome.err, "versionlib: " + path.string() +
                                    ": format 5, used by game 1.15.216 and later, is not supported\n")
             << command[0];
@@ -244,6 +255,38 @@ TEST(Versionlib, InfoShowsTheGameAndTheNameOfAFormat5File) {
                                 : "File:                  " + file + "\nFormat:                5\n" + c.out +
                                       "Platform:              Game Pass, for game 1.16.236.0\n");
         EXPECT_EQ(info.err,
+                  "versionlib: " + file + ": format 5, used by game 1.15.216 and later, is not supported\n");
+    }
+}
+
+TEST(Versionlib, CheckOfAFormat5FileGoesThroughWhatItCanThenGivesTheReason) {
+    const Folder folder;
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::string out;
+    };
+    const std::string format = "no  format 5; Everthrust reads only format 2\n";
+    const std::string verdict = "Everthrust would not load this file.\n";
+    // Without the version fields the report has no version line.
+    const Case cases[] = {
+        {"versionlib-1-16-236-0-1.bin", Format5Head({1, 16, 236, 0}, "Starfield.exe"),
+         "ok  file name: Game Pass, for game 1.16.236.0\n" + format +
+             "ok  header version 1.16.236.0, as in the file name\n" + verdict},
+        {"versionlib-1-16-236-0.bin", Format5Head({1, 16, 237, 0}, "Starfield.exe"),
+         "ok  file name: Steam, for game 1.16.236.0\n" + format +
+             "no  header version 1.16.237.0, but the file name says 1.16.236.0: \"Address library version "
+             "mismatch.\"\n" +
+             verdict},
+        {"versionlib-1-16-236-0.bin", Cut(Format5Head({1, 16, 236, 0}, "Starfield.exe"), 8),
+         "ok  file name: Steam, for game 1.16.236.0\n" + format + verdict},
+    };
+    for (const Case& c : cases) {
+        const std::string file = folder.write(c.name, c.bytes);
+        const Outcome check = Versionlib({"check", file});
+        EXPECT_EQ(check.code, 1) << c.name;
+        EXPECT_EQ(check.out, c.out) << c.name;
+        EXPECT_EQ(check.err,
                   "versionlib: " + file + ": format 5, used by game 1.15.216 and later, is not supported\n");
     }
 }
@@ -475,10 +518,17 @@ TEST(Versionlib, ADamagedFileFailsWithTheDecodersFinding) {
     for (const Case& c : cases) {
         const Folder folder;
         const std::string file = folder.write("versionlib-1-14-74-0.bin", c.bytes);
-        for (const char* command : {"info", "dump", "check"}) {
+        for (const std::string command : {"info", "dump", "check"}) {
             const Outcome outcome = Versionlib({command, file});
             EXPECT_EQ(outcome.code, 1) << c.finding;
-            EXPECT_EQ(outcome.out, "") << c.finding;
+            // check goes through what it can of a file in another format before the reason.
+            const bool otherFormat = c.finding.starts_with("format 3");
+            EXPECT_EQ(outcome.out, command == "check" && otherFormat
+                                       ? "ok  file name: Steam, for game 1.14.74.0\n"
+                                         "no  format 3; Everthrust reads only format 2\n"
+                                         "Everthrust would not load this file.\n"
+                                       : "")
+                << c.finding;
             EXPECT_EQ(outcome.err, "versionlib: " + file + ": " + c.finding + "\n") << command;
         }
     }
@@ -533,6 +583,16 @@ TEST(Versionlib, AWrongCommandLineIsAUsageError) {
         EXPECT_EQ(outcome.out, "") << shown;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(Versionlib, AnUnknownCommandIsNamedWithTheCommands) {
+    for (const std::string& word : {"frobnicate", "Info", "versionlib-1-14-74-0.bin"}) {
+        const Outcome outcome = Versionlib({word, "versionlib-1-14-74-0.bin"});
+        EXPECT_EQ(outcome.code, 2) << word;
+        EXPECT_EQ(outcome.out, "") << word;
+        EXPECT_EQ(outcome.err, "versionlib: unknown command \"" + word +
+                                   "\"; the commands are info, dump, find, check, pack (see --help)\n");
+    }
 }
 
 TEST(Versionlib, HelpIsASuccess) {
