@@ -1,32 +1,54 @@
 # One library per layer, each with its sources and headers listed and linking only the layers below it:
 #   pure logic -> Windows layer -> log and fatal path -> REL -> host glue and trampoline -> plugin core.
 #
-# The compiler holds the layers. No folder of the checkout is an include folder: at configure time each layer
-# gets folders of its own under <build>/layers/<layer>/, holding copies of exactly the headers listed here:
-#   - public/: its PUBLIC_HEADERS, which it and every layer above it see. A header under include/ keeps its
-#     path below include/ ("REL/Version.h"); one in src/ is included by its file name, as beside its sources.
-#   - private/: its PRIVATE_HEADERS, which only its own sources see, and tests through `<layer>_internals`.
+# The include folders are the checkout's own: include/, and the src/ folders that hold a layer's headers (the
+# plugin core's public headers lie in src/main, so that folder is a public include folder of the layers that
+# own headers there). Headers are compiled, shown and navigated where they lie; none is copied.
+#   - PUBLIC_HEADERS: the layer and every layer or program that links it see them. A header under include/
+#     is included by its path below include/ ("REL/Version.h"); one in src/ by its file name, as beside its
+#     sources.
+#   - PRIVATE_HEADERS: only the layer's own sources see them, and tests through `<layer>_internals`.
 # A public header the build generates (GENERATED_PUBLIC_HEADERS, named as it is included) is written into
-# public/ at configure time from cmake/templates/<its file name>.in, with the project's name and version.
-# Copies, not links: Windows makes symbolic links only in developer mode. A header is edited where it lies;
-# the edit renews the copy at the next build, which configures again.
+# <build>/generated/include at configure time from cmake/templates/<its file name>.in, with the project's name
+# and version.
 #
-# Two checks at configure time keep the lists whole: every header under include/ and src/ is in exactly one
-# list, and each quoted include of a layer's files names a header the layer sees (a quoted include is looked
-# for beside the including file first, which no include folder can stop).
+# Several layers share these folders, so the compiler alone cannot hold them. A build step does, like
+# Chromium's checkdeps: before a target compiles, cmake/CheckIncludes.cmake reads the includes of its files
+# and fails, at the include's file and line, on one that names a header the target does not see. It runs again
+# only when one of those files changes. A layer's sources and private headers see its own headers and the
+# public headers of what it links; its public headers see no private header. Every other target of the
+# project (the DLL, the tests, the simulated game, the tools) is held to the headers of what it links, its
+# `<layer>_internals` giving that layer's private headers: its compiled sources are checked.
+#
+# At configure time the lists are kept whole: every header under include/ and src/ is in exactly one list,
+# under a name no other header has.
 
-set(EVERTHRUST_LAYERS_DIR "${CMAKE_BINARY_DIR}/layers")
+set(EVERTHRUST_GENERATED_INCLUDE "${CMAKE_BINARY_DIR}/generated/include")
+set(EVERTHRUST_INCLUDE_CHECKS "${CMAKE_BINARY_DIR}/include_checks")
 set_property(GLOBAL PROPERTY everthrust_listed_headers "")
+set_property(GLOBAL PROPERTY everthrust_header_files "")
+set_property(GLOBAL PROPERTY everthrust_header_layers "")
+set_property(GLOBAL PROPERTY everthrust_header_kinds "")
+set_property(GLOBAL PROPERTY everthrust_header_names "")
+set_property(GLOBAL PROPERTY USE_FOLDERS ON)
 
-# Copies the headers into the folder, each under the name it is included by; `names` receives those names.
-function(everthrust_copy_headers folder names)
-    set(included "")
+# Records a header of the layer for the include check, under the name it is included by.
+function(everthrust_register_header layer kind file name)
+    get_property(names GLOBAL PROPERTY everthrust_header_names)
+    if(name IN_LIST names)
+        message(FATAL_ERROR "Two headers of cmake/Layers.cmake are included as \"${name}\"; one name, one header")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY everthrust_header_files "${file}")
+    set_property(GLOBAL APPEND PROPERTY everthrust_header_layers "${layer}")
+    set_property(GLOBAL APPEND PROPERTY everthrust_header_kinds "${kind}")
+    set_property(GLOBAL APPEND PROPERTY everthrust_header_names "${name}")
+endfunction()
+
+# Checks and records the listed headers; `files` receives their full paths, `folders` their include folders.
+function(everthrust_listed_headers layer kind files folders)
+    set(paths "")
+    set(roots "")
     foreach(header IN LISTS ARGN)
-        if(header MATCHES "^include/(.+)$")
-            set(name "${CMAKE_MATCH_1}")
-        else()
-            get_filename_component(name "${header}" NAME)
-        endif()
         if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${header}")
             message(FATAL_ERROR "cmake/Layers.cmake lists ${header}, which does not exist")
         endif()
@@ -35,72 +57,236 @@ function(everthrust_copy_headers folder names)
             message(FATAL_ERROR "${header} is in two lists of headers of cmake/Layers.cmake; a header belongs "
                                 "to one layer, public or private")
         endif()
-        configure_file("${PROJECT_SOURCE_DIR}/${header}" "${folder}/${name}" COPYONLY)
-        list(APPEND included "${name}")
         set_property(GLOBAL APPEND PROPERTY everthrust_listed_headers "${header}")
+        if(header MATCHES "^include/(.+)$")
+            set(name "${CMAKE_MATCH_1}")
+            set(root "${PROJECT_SOURCE_DIR}/include")
+        else()
+            get_filename_component(name "${header}" NAME)
+            get_filename_component(root "${PROJECT_SOURCE_DIR}/${header}" DIRECTORY)
+        endif()
+        everthrust_register_header(${layer} ${kind} "${PROJECT_SOURCE_DIR}/${header}" "${name}")
+        list(APPEND paths "${PROJECT_SOURCE_DIR}/${header}")
+        list(APPEND roots "${root}")
     endforeach()
-    set(${names} "${included}" PARENT_SCOPE)
-endfunction()
-
-# Fails when one of the files includes, in quotes, a header that is not among the names.
-function(everthrust_check_includes names)
-    foreach(file IN LISTS ARGN)
-        # An edit of the file configures again, so the check holds for the file as it is built.
-        set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-            "${PROJECT_SOURCE_DIR}/${file}")
-        file(STRINGS "${PROJECT_SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-        foreach(line IN LISTS lines)
-            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")
-            if(NOT included IN_LIST names)
-                message(FATAL_ERROR "${file} includes \"${included}\", which it may not see: a header of a layer "
-                                    "above, a private header of another layer or, from a public header, a "
-                                    "private one; or a header that no list of cmake/Layers.cmake names")
-            endif()
-        endforeach()
-    endforeach()
+    list(REMOVE_DUPLICATES roots)
+    set(${files} "${paths}" PARENT_SCOPE)
+    set(${folders} "${roots}" PARENT_SCOPE)
 endfunction()
 
 function(everthrust_layer name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" ""
         "SOURCES;PUBLIC_HEADERS;GENERATED_PUBLIC_HEADERS;PRIVATE_HEADERS;LINKS")
-    set(public "${EVERTHRUST_LAYERS_DIR}/${name}/public")
-    set(private "${EVERTHRUST_LAYERS_DIR}/${name}/private")
-    everthrust_copy_headers("${public}" public_names ${arg_PUBLIC_HEADERS})
+    everthrust_listed_headers(${name} public public_files public_roots ${arg_PUBLIC_HEADERS})
+    everthrust_listed_headers(${name} private private_files private_roots ${arg_PRIVATE_HEADERS})
+    list(TRANSFORM arg_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
+
+    add_library(${name} STATIC ${arg_SOURCES})
+    # Header sets, so that IDEs show the headers with the sources; their folders are the include folders.
+    if(public_files)
+        target_sources(${name} PUBLIC FILE_SET public_headers TYPE HEADERS BASE_DIRS ${public_roots}
+            FILES ${public_files})
+    endif()
+    if(private_files)
+        target_sources(${name} PRIVATE FILE_SET private_headers TYPE HEADERS BASE_DIRS ${private_roots}
+            FILES ${private_files})
+    endif()
+    set(generated_files "")
     foreach(generated IN LISTS arg_GENERATED_PUBLIC_HEADERS)
         get_filename_component(template "${generated}" NAME)
-        configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/${template}.in" "${public}/${generated}" @ONLY)
-        list(APPEND public_names "${generated}")
+        set(file "${EVERTHRUST_GENERATED_INCLUDE}/${generated}")
+        configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/${template}.in" "${file}" @ONLY)
+        everthrust_register_header(${name} public "${file}" "${generated}")
+        list(APPEND generated_files "${file}")
     endforeach()
-    everthrust_copy_headers("${private}" private_names ${arg_PRIVATE_HEADERS})
-    # A header taken off a list, or moved to the other one, must not stay visible through an old copy. The
-    # others stay untouched, so that configuring again rebuilds nothing that did not change.
-    file(GLOB_RECURSE copies RELATIVE "${EVERTHRUST_LAYERS_DIR}/${name}" "${EVERTHRUST_LAYERS_DIR}/${name}/*")
-    foreach(copy IN LISTS copies)
-        if(copy MATCHES "^public/(.+)$" AND CMAKE_MATCH_1 IN_LIST public_names)
-            continue()
-        elseif(copy MATCHES "^private/(.+)$" AND CMAKE_MATCH_1 IN_LIST private_names)
-            continue()
-        endif()
-        file(REMOVE "${EVERTHRUST_LAYERS_DIR}/${name}/${copy}")
-    endforeach()
-
-    # What the layer's own files see: its headers and the public ones below it.
-    set(seen ${public_names})
-    foreach(link IN LISTS arg_LINKS)
-        get_property(below GLOBAL PROPERTY everthrust_seen_${link})
-        list(APPEND seen ${below})
-    endforeach()
-    set_property(GLOBAL PROPERTY everthrust_seen_${name} ${seen})
-    everthrust_check_includes("${seen}" ${arg_PUBLIC_HEADERS})
-    everthrust_check_includes("${seen};${private_names}" ${arg_SOURCES} ${arg_PRIVATE_HEADERS})
-
-    list(TRANSFORM arg_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
-    add_library(${name} STATIC ${arg_SOURCES})
-    target_include_directories(${name} PUBLIC "${public}" PRIVATE "${private}")
+    if(generated_files)
+        target_sources(${name} PUBLIC FILE_SET generated_headers TYPE HEADERS
+            BASE_DIRS "${EVERTHRUST_GENERATED_INCLUDE}" FILES ${generated_files})
+    endif()
     target_link_libraries(${name} PUBLIC ${arg_LINKS} PRIVATE everthrust_warnings)
+
     add_library(${name}_internals INTERFACE)
     target_link_libraries(${name}_internals INTERFACE ${name})
-    target_include_directories(${name}_internals INTERFACE "${private}")
+    target_include_directories(${name}_internals INTERFACE ${private_roots})
+
+    # What the include check needs: the headers each target grants to what links it, and the layer's files.
+    set_target_properties(${name} PROPERTIES
+        EVERTHRUST_GRANTS "${public_files};${generated_files}"
+        EVERTHRUST_OWN_HEADERS "${private_files}"
+        EVERTHRUST_CHECKED_SOURCES "${arg_SOURCES};${private_files}"
+        EVERTHRUST_CHECKED_PUBLIC_HEADERS "${public_files}")
+    set_target_properties(${name}_internals PROPERTIES EVERTHRUST_GRANTS "${private_files}")
+endfunction()
+
+# The headers that the target's files see, through what it links; `public_seen` receives those that its
+# public headers see, without its own private ones, and `granting` the linked targets that give headers.
+function(everthrust_seen_headers target seen public_seen granting)
+    get_target_property(grants ${target} EVERTHRUST_GRANTS)
+    get_target_property(own ${target} EVERTHRUST_OWN_HEADERS)
+    set(found "")
+    if(grants)
+        list(APPEND found ${grants})
+    endif()
+    get_target_property(pending ${target} LINK_LIBRARIES)
+    set(visited "")
+    set(givers "")
+    while(pending)
+        list(POP_FRONT pending item)
+        # Private links of a static library reach its users as $<LINK_ONLY:...>, which gives them no headers.
+        if(item MATCHES "\\$<" OR NOT TARGET "${item}")
+            continue()
+        endif()
+        get_target_property(aliased "${item}" ALIASED_TARGET)
+        if(aliased)
+            set(item "${aliased}")
+        endif()
+        if(item IN_LIST visited)
+            continue()
+        endif()
+        list(APPEND visited "${item}")
+        get_target_property(granted "${item}" EVERTHRUST_GRANTS)
+        if(granted)
+            list(APPEND found ${granted})
+            list(APPEND givers "${item}")
+        endif()
+        get_target_property(links "${item}" INTERFACE_LINK_LIBRARIES)
+        if(links)
+            list(APPEND pending ${links})
+        endif()
+    endwhile()
+    set(${public_seen} "${found}" PARENT_SCOPE)
+    set(${granting} "${givers}" PARENT_SCOPE)
+    if(own)
+        list(APPEND found ${own})
+    endif()
+    set(${seen} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The check step of one target: a stamp that its compiling waits for, renewed when one of its files changes.
+function(everthrust_check_target_includes target)
+    get_target_property(sources ${target} EVERTHRUST_CHECKED_SOURCES)
+    get_target_property(public_headers ${target} EVERTHRUST_CHECKED_PUBLIC_HEADERS)
+    if(NOT sources)
+        # A target beside the layers: its compiled sources in the checkout.
+        get_target_property(listed ${target} SOURCES)
+        get_target_property(folder ${target} SOURCE_DIR)
+        set(sources "")
+        foreach(source IN LISTS listed)
+            if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+                continue()
+            endif()
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${folder}" NORMALIZE)
+            cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${source}" NORMALIZE inside)
+            if(inside)
+                list(APPEND sources "${source}")
+            endif()
+        endforeach()
+        set(public_headers "")
+    endif()
+    if(NOT sources AND NOT public_headers)
+        return()
+    endif()
+    everthrust_seen_headers(${target} seen public_seen granting)
+    # A layer is named in messages by itself; any other target also by the layers it links.
+    get_target_property(grants ${target} EVERTHRUST_GRANTS)
+    set(who "${target}")
+    if(NOT grants)
+        list(JOIN granting ", " linked)
+        set(who "${target} (linking ${linked})")
+    endif()
+
+    set(arguments "${EVERTHRUST_INCLUDE_CHECKS}/${target}.cmake")
+    set(stamp "${EVERTHRUST_INCLUDE_CHECKS}/${target}.stamp")
+    # The compiler's include folders in its order, so the check finds the file that the compiler finds.
+    file(GENERATE OUTPUT "${arguments}" CONTENT
+"set(checked_by \"${target}\")
+set(checked_as \"${who}\")
+set(headers_file \"${EVERTHRUST_INCLUDE_CHECKS}/headers.cmake\")
+set(include_folders \"$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>\")
+set(sources \"${sources}\")
+set(seen \"${seen}\")
+set(public_headers \"${public_headers}\")
+set(public_seen \"${public_seen}\")
+set(stamp \"${stamp}\")
+")
+    add_custom_command(OUTPUT "${stamp}"
+        COMMAND "${CMAKE_COMMAND}" "-DARGUMENTS=${arguments}" -P "${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake"
+        DEPENDS ${sources} ${public_headers} "${arguments}" "${EVERTHRUST_INCLUDE_CHECKS}/headers.cmake"
+            "${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake"
+        COMMENT "Checking the includes of ${target}"
+        VERBATIM)
+    add_custom_target(${target}_includes DEPENDS "${stamp}")
+    set_target_properties(${target}_includes PROPERTIES FOLDER "include checks")
+    add_dependencies(${target} ${target}_includes)
+endfunction()
+
+# Called once every target is defined (at the end of the top-level CMakeLists.txt): gives each target of the
+# checkout its check step, and the headers beside its sources (the layers list theirs above), so that IDEs
+# show them.
+function(everthrust_check_includes)
+    get_property(files GLOBAL PROPERTY everthrust_header_files)
+    get_property(layers GLOBAL PROPERTY everthrust_header_layers)
+    get_property(kinds GLOBAL PROPERTY everthrust_header_kinds)
+    get_property(names GLOBAL PROPERTY everthrust_header_names)
+    file(CONFIGURE OUTPUT "${EVERTHRUST_INCLUDE_CHECKS}/headers.cmake" CONTENT
+"# Every header of the layers: its file, layer, kind and the name it is included by.
+set(header_files \"${files}\")
+set(header_layers \"${layers}\")
+set(header_kinds \"${kinds}\")
+set(header_names \"${names}\")
+set(project_header_folders \"${PROJECT_SOURCE_DIR}/include;${PROJECT_SOURCE_DIR}/src\")
+" @ONLY)
+
+    set(folders "${PROJECT_SOURCE_DIR}")
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(subfolders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+        foreach(subfolder IN LISTS subfolders)
+            cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${subfolder}" NORMALIZE inside)
+            if(inside)
+                list(APPEND folders "${subfolder}")
+            endif()
+        endforeach()
+        get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+                continue()
+            endif()
+            everthrust_check_target_includes(${target})
+            get_target_property(grants ${target} EVERTHRUST_GRANTS)
+            if(NOT grants)
+                everthrust_list_headers_beside_sources(${target})
+            endif()
+        endforeach()
+    endwhile()
+endfunction()
+
+set(EVERTHRUST_LAYER_FOLDER "${PROJECT_SOURCE_DIR}/src")
+function(everthrust_list_headers_beside_sources target)
+    get_target_property(listed ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(source_folders "")
+    foreach(source IN LISTS listed)
+        if(source MATCHES "\\$<")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${folder}" NORMALIZE)
+        cmake_path(GET source PARENT_PATH source_folder)
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${source_folder}" NORMALIZE inside)
+        # The layers' folders hold listed headers, which the layers show.
+        cmake_path(IS_PREFIX EVERTHRUST_LAYER_FOLDER "${source_folder}" NORMALIZE in_layers)
+        if(inside AND NOT in_layers AND NOT source_folder MATCHES "^${PROJECT_SOURCE_DIR}/include(/|$)")
+            list(APPEND source_folders "${source_folder}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES source_folders)
+    foreach(source_folder IN LISTS source_folders)
+        file(GLOB headers CONFIGURE_DEPENDS "${source_folder}/*.h")
+        if(headers)
+            target_sources(${target} PRIVATE ${headers})
+        endif()
+    endforeach()
 endfunction()
 
 # Without Windows and without spdlog, so it also builds natively for sanitizers, fuzzers and benchmarks.
@@ -177,8 +363,9 @@ everthrust_layer(everthrust_windows
 # benchmark): the project's one way into <windows.h>, with the definitions the Windows layer is built with. No
 # layer above links it.
 add_library(everthrust_windows_include INTERFACE)
-configure_file(src/SFSE/Windows/WindowsInclude.h "${EVERTHRUST_LAYERS_DIR}/windows_include/WindowsInclude.h" COPYONLY)
-target_include_directories(everthrust_windows_include INTERFACE "${EVERTHRUST_LAYERS_DIR}/windows_include")
+target_include_directories(everthrust_windows_include INTERFACE "${PROJECT_SOURCE_DIR}/src/SFSE/Windows")
+set_target_properties(everthrust_windows_include PROPERTIES
+    EVERTHRUST_GRANTS "${PROJECT_SOURCE_DIR}/src/SFSE/Windows/WindowsInclude.h")
 target_compile_definitions(everthrust_windows_include INTERFACE UNICODE _UNICODE)
 target_link_libraries(everthrust_windows PRIVATE everthrust_windows_include)
 target_link_libraries(everthrust_windows_internals INTERFACE everthrust_windows_include)

@@ -11,8 +11,6 @@ add_library(Everthrust SHARED
 set_target_properties(Everthrust PROPERTIES PREFIX "" OUTPUT_NAME "Everthrust"
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
 target_link_libraries(Everthrust PRIVATE everthrust_plugin everthrust_warnings)
-get_property(plugin_sees GLOBAL PROPERTY everthrust_seen_everthrust_plugin)
-everthrust_check_includes("${plugin_sees}" src/main/main.cpp src/main/VersionRecord.cpp)
 # Players get the code without its debugging information, which is most of an unstripped file.
 if(MINGW)
     target_link_options(Everthrust PRIVATE -s)

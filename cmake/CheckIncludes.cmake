@@ -1,0 +1,106 @@
+# The include check of one target, run as a build step (cmake/Layers.cmake): cmake -DARGUMENTS=<file> -P this.
+# Each include of the target's files is found as the compiler finds it (a quoted one beside the including file
+# first, then through the target's include folders in order). One that names a header of the layers fails the
+# step when the file's target does not see that header, when it spells the header other than by its name, or
+# when it names a file of include/ or src/ that no list holds. Errors read "file:line: error: ...", so IDEs and
+# editors jump to the include. On success the stamp is renewed.
+cmake_minimum_required(VERSION 3.25)
+
+include("${ARGUMENTS}")
+include("${headers_file}")
+
+set(breaches 0)
+
+function(everthrust_report file line text)
+    message(NOTICE "${file}:${line}: error: ${text}")
+    math(EXPR count "${breaches} + 1")
+    set(breaches ${count} PARENT_SCOPE)
+endfunction()
+
+function(everthrust_shown path out)
+    cmake_path(IS_PREFIX project_root "${path}" NORMALIZE inside)
+    if(inside)
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${project_root}")
+    endif()
+    set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# Checks the includes of the file against the headers it sees; `who` names the seeing side in messages.
+function(everthrust_check_file file seen who)
+    file(READ "${file}" content)
+    # One list element per line: the characters that CMake's lists treat specially go first (no include needs
+    # them), so that the element's index is the line's number.
+    string(REPLACE "\r" "" content "${content}")
+    string(REPLACE "\\" "/" content "${content}")
+    string(REPLACE ";" "" content "${content}")
+    string(REPLACE "[" "" content "${content}")
+    string(REPLACE "]" "" content "${content}")
+    string(REPLACE "\n" ";" lines "${content}")
+    get_filename_component(beside "${file}" DIRECTORY)
+    set(line 0)
+    foreach(text IN LISTS lines)
+        math(EXPR line "${line} + 1")
+        if(NOT text MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
+            continue()
+        endif()
+        set(quote "${CMAKE_MATCH_1}")
+        set(name "${CMAKE_MATCH_2}")
+
+        set(found "")
+        set(folders "${include_folders}")
+        if(quote STREQUAL "\"")
+            list(PREPEND folders "${beside}")
+        endif()
+        foreach(folder IN LISTS folders)
+            if(EXISTS "${folder}/${name}" AND NOT IS_DIRECTORY "${folder}/${name}")
+                set(found "${folder}/${name}")
+                cmake_path(NORMAL_PATH found)
+                break()
+            endif()
+        endforeach()
+
+        if(found)
+            list(FIND header_files "${found}" index)
+        else()
+            # Not found at all: the compiler fails too, but the header's layer says more than its absence.
+            list(FIND header_names "${name}" index)
+        endif()
+        if(index EQUAL -1)
+            if(found)
+                foreach(folder IN LISTS project_header_folders)
+                    cmake_path(IS_PREFIX folder "${found}" NORMALIZE inside)
+                    if(inside AND found MATCHES "\\.(h|hpp|inl)$")
+                        everthrust_shown("${found}" shown)
+                        everthrust_report("${file}" ${line} "\"${name}\" is ${shown}, which no list of headers of cmake/Layers.cmake names")
+                    endif()
+                endforeach()
+            endif()
+            continue()
+        endif()
+
+        list(GET header_files ${index} header)
+        list(GET header_layers ${index} layer)
+        list(GET header_kinds ${index} kind)
+        list(GET header_names ${index} header_name)
+        everthrust_shown("${header}" shown)
+        if(NOT header IN_LIST seen)
+            everthrust_report("${file}" ${line} "\"${name}\" is a ${kind} header of ${layer} (${shown}), which ${who} does not see")
+        elseif(found AND NOT name STREQUAL header_name)
+            everthrust_report("${file}" ${line} "\"${name}\" reaches ${shown} of ${layer}, which is included as \"${header_name}\"")
+        endif()
+    endforeach()
+    set(breaches ${breaches} PARENT_SCOPE)
+endfunction()
+
+get_filename_component(project_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+foreach(file IN LISTS sources)
+    everthrust_check_file("${file}" "${seen}" "${checked_as}")
+endforeach()
+foreach(file IN LISTS public_headers)
+    everthrust_check_file("${file}" "${public_seen}" "a public header of ${checked_by}")
+endforeach()
+
+if(breaches GREATER 0)
+    message(FATAL_ERROR "${breaches} include(s) of ${checked_by} break the layers of cmake/Layers.cmake")
+endif()
+file(TOUCH "${stamp}")
