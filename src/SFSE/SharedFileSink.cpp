@@ -9,6 +9,27 @@
 #include <spdlog/common.h>
 
 namespace SFSE::log::detail {
+namespace {
+
+// Gives a taken turn back however the write ends, a formatting failure included: a turn kept would hold every
+// other copy up.
+class HeldTurn {
+public:
+    HeldTurn(windows::NamedMutex& lock, bool taken) noexcept : lock_(lock), taken_(taken) {}
+    HeldTurn(const HeldTurn&) = delete;
+    HeldTurn& operator=(const HeldTurn&) = delete;
+    ~HeldTurn() {
+        if (taken_) {
+            lock_.give_back();
+        }
+    }
+
+private:
+    windows::NamedMutex& lock_;
+    bool taken_;
+};
+
+} // namespace
 
 std::wstring SharedFileSink::lock_name(std::uint32_t processId, const std::filesystem::path& file) {
     return L"SFSE-Log-" + std::to_wstring(processId) + L"-" +
@@ -66,14 +87,15 @@ void SharedFileSink::add_notices(const spdlog::details::log_msg& record, spdlog:
 void SharedFileSink::sink_it_(const spdlog::details::log_msg& record) {
     // Windows makes each append to the end one step; Wine finds the end and then writes there, so two copies
     // appending at once could write at the same place. Taking turns keeps every line on both.
-    const bool taken = take_turn();
-    spdlog::memory_buf_t line;
-    add_notices(record, line);
-    formatter_->format(record, line);
-    const bool written = windows::write_at_once(file_, line.data(), line.size());
-    const std::uint32_t error = windows::last_error();
-    if (taken) {
-        file_lock_.give_back();
+    bool written = false;
+    std::uint32_t error = 0;
+    {
+        const HeldTurn turn(file_lock_, take_turn());
+        spdlog::memory_buf_t line;
+        add_notices(record, line);
+        formatter_->format(record, line);
+        written = windows::write_at_once(file_, line.data(), line.size());
+        error = windows::last_error();
     }
     if (written) {
         turn_notice_owed_ = false;
