@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SFSE/Windows/VirtualMemory.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,6 +11,10 @@ namespace SFSE {
 
 // A block of executable memory within branch reach of the game's code. The block is owned only through the
 // deleter it was installed with: a block of the host's pool comes with none and is never given back.
+//
+// A block the plugin allocates itself is only reserved until code is first written into it, and its pages are
+// writable only while code is written: never writable and executable at once. A block of the host's pool is
+// the host's, and its access stays as the host set it.
 class Trampoline {
 public:
     using Deleter = std::function<void(void* block, std::uint64_t size)>;
@@ -18,12 +24,20 @@ public:
     Trampoline& operator=(const Trampoline&) = delete;
     ~Trampoline() { reset(); }
 
-    // Allocates a block of the size in a free region within 2 GiB of the near-address, or of the end of the
+    // Reserves a block of the size in a free region within 2 GiB of the near-address, or of the end of the
     // game's executable code when there is none. A zero size or no such region is fatal.
     void create(std::uint64_t size, void* nearAddress = nullptr);
 
     // Fills the block with breakpoint bytes and installs it in place of the block held so far.
     void adopt(void* block, std::uint64_t size, Deleter deleter = {});
+
+    // Installs a block that the memory only reserved, in place of the block held so far. Its pages are
+    // committed, and filled with breakpoint bytes, when code is first written.
+    void adopt_reserved(void* block, std::uint64_t size, windows::VirtualMemory& memory, Deleter deleter);
+
+    // Copies the code into the block after what it holds and returns where it lies, executable. Null, with an
+    // error line, when it does not fit or the block's pages cannot be committed or switched.
+    [[nodiscard]] void* write_code(const void* code, std::uint64_t size);
 
     // Gives the block back through the deleter; the deleter stays until the next adopt.
     void reset() noexcept;
@@ -37,8 +51,12 @@ public:
 
 private:
     static void* do_create(std::uint64_t size, std::uint64_t address);
+    void install(void* block, std::uint64_t size, Deleter deleter, windows::VirtualMemory* memory);
 
     std::string name_;
+    // The memory that the block's pages are committed and switched through; none for a host block.
+    windows::VirtualMemory* memory_ = nullptr;
+    bool committed_ = false;
     Deleter deleter_;
     void* data_ = nullptr;
     std::uint64_t capacity_ = 0;

@@ -27,6 +27,12 @@ spdlog::sink_ptr make_debugger_sink() {
                                                     [](const char* text) { windows::debugger_output(text); });
 }
 
+// The library's own handler writes to the standard error stream, which a game has nowhere; a debugger sees
+// this. The file sink reports a run of failed writes once.
+void report_sink_failure(const std::string& failure) {
+    windows::debugger_output(fmt::format("{} log: {}\n", EVTPlugin::kName, failure).c_str());
+}
+
 } // namespace
 
 namespace detail {
@@ -88,6 +94,7 @@ void start_logging() noexcept {
         auto fileSink = std::make_shared<detail::SharedFileSink>(file);
         auto logger = std::make_shared<spdlog::logger>(
             "Global", spdlog::sinks_init_list{std::move(fileSink), make_debugger_sink()});
+        logger->set_error_handler(&report_sink_failure);
         logger->set_level(spdlog::level::info);
         logger->flush_on(spdlog::level::info);
         spdlog::set_default_logger(std::move(logger));

@@ -17,7 +17,7 @@ struct SearchWindow {
 
 [[nodiscard]] SearchWindow NearWindow(std::uint64_t address, std::uint64_t granularity);
 
-// Allocates the size in the lowest free region of the window around the address that can hold it, at a
+// Reserves the size in the lowest free region of the window around the address that can hold it, at a
 // multiple of the granularity. Returns null when the window has no such region. A failed query ends the
 // search with an error line; a failed allocation is a warning line, and the search goes on.
 [[nodiscard]] void* AllocateNear(VirtualMemory& memory, std::uint64_t size, std::uint64_t address);

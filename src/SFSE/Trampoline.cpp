@@ -23,7 +23,7 @@ void Trampoline::create(std::uint64_t size, void* nearAddress) {
     if (block == nullptr) {
         report_fatal("failed to create trampoline");
     }
-    adopt(block, size, &windows::release_system_block);
+    adopt_reserved(block, size, windows::system_virtual_memory(), &windows::release_system_block);
 }
 
 void* Trampoline::do_create(std::uint64_t size, std::uint64_t address) {
@@ -34,12 +34,57 @@ void Trampoline::adopt(void* block, std::uint64_t size, Deleter deleter) {
     if (block != nullptr) {
         std::memset(block, 0xCC, static_cast<std::size_t>(size));
     }
+    install(block, size, std::move(deleter), nullptr);
+}
+
+void Trampoline::adopt_reserved(void* block, std::uint64_t size, windows::VirtualMemory& memory,
+                                Deleter deleter) {
+    install(block, size, std::move(deleter), &memory);
+}
+
+void Trampoline::install(void* block, std::uint64_t size, Deleter deleter, windows::VirtualMemory* memory) {
     reset();
     deleter_ = std::move(deleter);
     data_ = block;
     capacity_ = size;
     size_ = 0;
+    memory_ = memory;
+    committed_ = memory == nullptr;
     log_stats();
+}
+
+void* Trampoline::write_code(const void* code, std::uint64_t size) {
+    if (data_ == nullptr || size == 0 || size > capacity_ - size_) {
+        log::emit(log::Level::error, "{}: no room for {}B of code, {}B / {}B used", name_, size, size_,
+                  capacity_);
+        return nullptr;
+    }
+    if (memory_ != nullptr) {
+        if (!committed_) {
+            if (const std::uint32_t error = memory_->commit_writable(data_, capacity_)) {
+                log::emit(log::Level::error, "VirtualAlloc failed with code: 0x{:08X}", error);
+                return nullptr;
+            }
+            std::memset(data_, 0xCC, static_cast<std::size_t>(capacity_));
+            committed_ = true;
+        } else if (const std::uint32_t error =
+                       memory_->set_access(data_, capacity_, windows::PageAccess::read_write)) {
+            log::emit(log::Level::error, "VirtualProtect failed with code: 0x{:08X}", error);
+            return nullptr;
+        }
+    }
+    void* const at = static_cast<unsigned char*>(data_) + size_;
+    std::memcpy(at, code, static_cast<std::size_t>(size));
+    size_ += size;
+    if (memory_ != nullptr) {
+        if (const std::uint32_t error =
+                memory_->set_access(data_, capacity_, windows::PageAccess::execute_read)) {
+            // Writable but not executable: calling the code would fault, so it is not handed out.
+            log::emit(log::Level::error, "VirtualProtect failed with code: 0x{:08X}", error);
+            return nullptr;
+        }
+    }
+    return at;
 }
 
 void Trampoline::reset() noexcept {
@@ -49,6 +94,8 @@ void Trampoline::reset() noexcept {
     data_ = nullptr;
     capacity_ = 0;
     size_ = 0;
+    memory_ = nullptr;
+    committed_ = false;
 }
 
 void Trampoline::log_stats() const {

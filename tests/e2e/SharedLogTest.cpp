@@ -24,7 +24,7 @@ constexpr int kWorkersPerCopy = 2;
 const Lines kLoadingLines = {
     EVTTest::kOutOfDateWarning,
     EVTTest::kBanner,
-    "[I] Int value [General]iSleepTime is 5",
+    "[I] Int value [General]iSleepTime is 1",
     "[I] Bool value [Boostpack]bEnabled is true",
     "[I] Float value [Boostpack]fLowValue is 40",
     "[I] Bool value [Spaceship]bEnabled is true",
@@ -37,13 +37,15 @@ TEST(SharedLog, EightCopiesWithTwoWorkersEachKeepEveryLine) {
     for (int copy = 2; copy <= kCopies; ++copy) {
         game.add_plugin_copy("EverthrustCopy" + std::to_string(copy) + ".dll");
     }
-    game.write_settings("[General]\niSleepTime = 5\n[Boostpack]\nbEnabled = true\nfLowValue = 40\n"
+    game.write_settings("[General]\niSleepTime = 1\n[Boostpack]\nbEnabled = true\nfLowValue = 40\n"
                         "[Spaceship]\nbEnabled = true\nfLowValue = 1.5\n");
     const auto file = EVTTest::PluginLogFile();
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << "a line of an earlier run\r\n";
 
-    const auto run = game.run({L"--messages=0,0", L"--no-drain", L"--load-after=0", L"--duration-ms=400",
+    // The data loads only once every worker is polling for it, a millisecond apart, so all sixteen find it
+    // within about a millisecond and write their lines at once.
+    const auto run = game.run({L"--messages=0,0", L"--no-drain", L"--load-after=100", L"--duration-ms=400",
                                L"--boost=10/100", L"--ship-fuel=0.5/2", L"--quiet"});
     ASSERT_EQ(run.exitCode, 0u) << run.output;
     ASSERT_TRUE(Contains(run.output, "worker 16: running")) << run.output;

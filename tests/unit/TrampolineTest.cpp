@@ -60,9 +60,29 @@ public:
         return {reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), 0};
     }
 
+    std::uint32_t commit_writable(void* block, std::uint64_t size) override {
+        pageCalls.push_back({"commit read-write", block, size});
+        return failing == pageCalls.size() ? ERROR_NOT_ENOUGH_MEMORY : 0;
+    }
+
+    std::uint32_t set_access(void* block, std::uint64_t size, SFSE::windows::PageAccess access) override {
+        pageCalls.push_back(
+            {access == SFSE::windows::PageAccess::execute_read ? "execute-read" : "read-write", block, size});
+        return failing == pageCalls.size() ? ERROR_INVALID_ADDRESS : 0;
+    }
+
     std::uint64_t granularity() override { return granularity_; }
 
+    struct PageCall {
+        std::string what;
+        void* block;
+        std::uint64_t size;
+        bool operator==(const PageCall&) const = default;
+    };
+
     std::vector<std::uint64_t> queries;
+    std::vector<PageCall> pageCalls;
+    std::size_t failing = 0; // the page call, counted from 1, that fails
     std::vector<std::pair<std::uint64_t, std::uint64_t>> allocations;
     std::set<std::uint64_t> refused;
 
@@ -213,30 +233,105 @@ std::uint64_t EndOfCode() {
     return text.start + text.size;
 }
 
-void ExpectLiveBlockNear(const SFSE::Trampoline& trampoline, std::uint64_t size, std::uint64_t address) {
+// Reserved within reach, and nothing committed before the first code.
+void ExpectReservedBlockNear(const SFSE::Trampoline& trampoline, std::uint64_t size, std::uint64_t address) {
     ASSERT_NE(trampoline.data(), nullptr);
     const std::uint64_t block = Address(trampoline.data());
     EXPECT_LE(block > address ? block - address : address - block, kTwoGiB) << std::hex << block;
     EXPECT_EQ(trampoline.capacity(), size);
-    const auto* bytes = static_cast<const unsigned char*>(trampoline.data());
-    EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0xCC; }));
     MEMORY_BASIC_INFORMATION info{};
     ASSERT_NE(VirtualQuery(trampoline.data(), &info, sizeof(info)), 0u);
-    EXPECT_EQ(info.State, static_cast<DWORD>(MEM_COMMIT));
-    EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READWRITE));
+    EXPECT_EQ(info.State, static_cast<DWORD>(MEM_RESERVE));
 }
 
-TEST(Trampoline, CreatesAnExecutableBlockWithinReachOfTheCodeAndReleasesIt) {
+DWORD Protection(const void* address) {
+    MEMORY_BASIC_INFORMATION info{};
+    return VirtualQuery(address, &info, sizeof(info)) == 0 || info.State != MEM_COMMIT ? 0 : info.Protect;
+}
+
+// mov eax, 42; ret
+constexpr unsigned char kReturn42[] = {0xB8, 0x2A, 0x00, 0x00, 0x00, 0xC3};
+
+TEST(Trampoline, CreatesAReservedBlockWithinReachOfTheCodeThatRunsWhatIsWrittenAndReleasesIt) {
     void* block = nullptr;
     {
         SFSE::Trampoline trampoline("Test");
         trampoline.create(256, reinterpret_cast<void*>(static_cast<std::uintptr_t>(EndOfCode())));
-        ExpectLiveBlockNear(trampoline, 256, EndOfCode());
+        ExpectReservedBlockNear(trampoline, 256, EndOfCode());
         block = trampoline.data();
+
+        void* code = trampoline.write_code(kReturn42, sizeof(kReturn42));
+        ASSERT_EQ(code, block);
+        EXPECT_EQ(Protection(block), static_cast<DWORD>(PAGE_EXECUTE_READ));
+        EXPECT_EQ(reinterpret_cast<int (*)()>(code)(), 42);
+        const auto* bytes = static_cast<const unsigned char*>(block);
+        EXPECT_TRUE(std::equal(std::begin(kReturn42), std::end(kReturn42), bytes));
+        EXPECT_TRUE(
+            std::all_of(bytes + sizeof(kReturn42), bytes + 256, [](unsigned char b) { return b == 0xCC; }));
+
+        void* second = trampoline.write_code(kReturn42, sizeof(kReturn42));
+        EXPECT_EQ(second, bytes + sizeof(kReturn42));
+        EXPECT_EQ(Protection(block), static_cast<DWORD>(PAGE_EXECUTE_READ));
+        EXPECT_EQ(reinterpret_cast<int (*)()>(second)(), 42);
+        EXPECT_EQ(trampoline.used(), 2 * sizeof(kReturn42));
     }
     MEMORY_BASIC_INFORMATION info{};
     ASSERT_NE(VirtualQuery(block, &info, sizeof(info)), 0u);
     EXPECT_EQ(info.State, static_cast<DWORD>(MEM_FREE));
+}
+
+TEST(Trampoline, AReservedBlockIsCommittedAtTheFirstCodeAndWritableOnlyWhileCodeIsWritten) {
+    EVTTest::CapturedLog log;
+    using Call = ScriptedMemory::PageCall;
+    std::vector<unsigned char> block(256, 0);
+    ScriptedMemory memory(kGranule, {});
+    SFSE::Trampoline trampoline("Test");
+    trampoline.adopt_reserved(block.data(), 256, memory, {});
+    EXPECT_TRUE(memory.pageCalls.empty());
+    EXPECT_EQ(block[0], 0) << "reserved pages cannot be touched";
+
+    EXPECT_EQ(trampoline.write_code(kReturn42, sizeof(kReturn42)), block.data());
+    EXPECT_EQ(memory.pageCalls, (std::vector<Call>{{"commit read-write", block.data(), 256},
+                                                   {"execute-read", block.data(), 256}}));
+    EXPECT_TRUE(std::equal(std::begin(kReturn42), std::end(kReturn42), block.begin()));
+    EXPECT_TRUE(std::all_of(block.begin() + sizeof(kReturn42), block.end(),
+                            [](unsigned char b) { return b == 0xCC; }));
+
+    EXPECT_EQ(trampoline.write_code(kReturn42, 1), block.data() + sizeof(kReturn42));
+    EXPECT_EQ(memory.pageCalls, (std::vector<Call>{{"commit read-write", block.data(), 256},
+                                                   {"execute-read", block.data(), 256},
+                                                   {"read-write", block.data(), 256},
+                                                   {"execute-read", block.data(), 256}}));
+    EXPECT_EQ(block[sizeof(kReturn42)], 0xB8);
+
+    EXPECT_EQ(trampoline.write_code(block.data(), 250), nullptr);
+    EXPECT_EQ(memory.pageCalls.size(), 4u) << "nothing is switched for code that does not fit";
+    EXPECT_EQ(trampoline.used(), sizeof(kReturn42) + 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[E] Test: no room for 250B of code, 7B / 256B used"});
+}
+
+TEST(Trampoline, APageCallThatFailsHandsOutNoCode) {
+    struct Case {
+        std::size_t failing;
+        std::string line;
+        unsigned char first; // the block's first byte afterwards
+    };
+    const Case cases[] = {
+        {1, "[E] VirtualAlloc failed with code: 0x00000008", 0},
+        {2, "[E] VirtualProtect failed with code: 0x000001E7", 0xB8},
+    };
+    for (const Case& c : cases) {
+        EVTTest::CapturedLog log;
+        std::vector<unsigned char> block(256, 0);
+        ScriptedMemory memory(kGranule, {});
+        memory.failing = c.failing;
+        SFSE::Trampoline trampoline("Test");
+        trampoline.adopt_reserved(block.data(), 256, memory, {});
+        EXPECT_EQ(trampoline.write_code(kReturn42, sizeof(kReturn42)), nullptr) << c.failing;
+        EXPECT_EQ(memory.pageCalls.size(), c.failing);
+        EXPECT_EQ(block[0], c.first) << c.failing;
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+    }
 }
 
 TEST(TrampolineDeathTest, NoFreeMemoryNearTheAddressIsFatal) {
@@ -311,13 +406,20 @@ TEST_F(ReserveTrampoline, TakesTheHostBlockWithoutAllocating) {
                             [](unsigned char b) { return b == 0xCC; }));
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"[D] Default Trampoline => 0B / 256B (00.00%)"});
+
+    // The host's pool keeps the access the host gave it.
+    const DWORD before = Protection(HostTrampoline::pool);
+    EXPECT_EQ(SFSE::DefaultTrampoline().write_code(kReturn42, sizeof(kReturn42)), HostTrampoline::pool);
+    EXPECT_EQ(HostTrampoline::pool[0], 0xB8);
+    EXPECT_EQ(Protection(HostTrampoline::pool), before);
+    EXPECT_EQ(allocations.load(), 0);
 }
 
 TEST_F(ReserveTrampoline, AllocatesItselfWhenNotToTryTheHost) {
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, false);
     EXPECT_EQ(HostTrampoline::poolRequests, 0);
-    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, end_of_game_code());
+    ExpectReservedBlockNear(SFSE::DefaultTrampoline(), 256, end_of_game_code());
     EXPECT_EQ(allocations.load(), 1);
 }
 
@@ -326,7 +428,7 @@ TEST_F(ReserveTrampoline, AllocatesItselfSilentlyWhenTheHostHasNothing) {
     SFSE::Init(&FakeHost::load, false);
     SFSE::ReserveTrampoline(256, true);
     EXPECT_EQ(HostTrampoline::poolRequests, 1);
-    ExpectLiveBlockNear(SFSE::DefaultTrampoline(), 256, end_of_game_code());
+    ExpectReservedBlockNear(SFSE::DefaultTrampoline(), 256, end_of_game_code());
     EXPECT_EQ(log.lines(), std::vector<std::string>{"[D] Default Trampoline => 0B / 256B (00.00%)"});
 }
 
@@ -335,7 +437,7 @@ TEST_F(ReserveTrampoline, AllocatesItselfWithoutAHostInterface) {
     const SFSE::Trampoline& trampoline = SFSE::DefaultTrampoline();
     EXPECT_EQ(trampoline.name(), "Default Trampoline");
     EXPECT_EQ(&trampoline, &SFSE::DefaultTrampoline());
-    ExpectLiveBlockNear(trampoline, 256, end_of_game_code());
+    ExpectReservedBlockNear(trampoline, 256, end_of_game_code());
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "SFSE/Windows/UniqueResource.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 namespace SFSE::windows {
 
-// A named mutex of the session; taking it waits without limit.
+// A named mutex of the session. Another program can create and hold one of the same name, so whoever waits
+// for it where a hold would hurt waits with a limit.
 class NamedMutex {
 public:
     enum class Taken {
@@ -28,6 +30,8 @@ public:
 
     // Waits for the mutex; no value, with last_error() telling why, when the wait fails.
     [[nodiscard]] std::optional<Taken> take() noexcept;
+    // Waits for the mutex at most the limit; no value when the limit passed or the wait failed.
+    [[nodiscard]] std::optional<Taken> take_within(std::chrono::milliseconds limit) noexcept;
     void give_back() noexcept;
 
 private:

@@ -11,7 +11,10 @@ struct MemoryRegion {
     bool free = false;
 };
 
-// The address-space calls that placing a trampoline needs. Failures carry the system's error code.
+// What a committed page lets the process do.
+enum class PageAccess { read_write, execute_read };
+
+// The address-space calls that placing and filling a trampoline need. Failures carry the system's error code.
 class VirtualMemory {
 public:
     struct Query {
@@ -27,8 +30,13 @@ public:
 
     // The region that holds the address.
     [[nodiscard]] virtual Query query(std::uint64_t address) = 0;
-    // Reserves and commits read-write-execute memory at exactly the address.
+    // Reserves address space at exactly the address; nothing is committed, so it costs no memory yet.
     [[nodiscard]] virtual Allocation allocate(std::uint64_t address, std::uint64_t size) = 0;
+    // Commits the pages of a reserved range, read-write; the system's error code, 0 on success.
+    [[nodiscard]] virtual std::uint32_t commit_writable(void* block, std::uint64_t size) = 0;
+    // Sets the access of committed pages; code made executable is flushed from the instruction cache. The
+    // system's error code, 0 on success.
+    [[nodiscard]] virtual std::uint32_t set_access(void* block, std::uint64_t size, PageAccess access) = 0;
     // The system's allocation granularity; allocations start at multiples of it.
     virtual std::uint64_t granularity() = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "WindowsInclude.h"
 
+#include <algorithm>
+
 namespace SFSE::windows {
 
 NamedMutex NamedMutex::open_or_create(const std::wstring& name) {
@@ -17,8 +19,11 @@ NamedMutex NamedMutex::create_taken_or_open(const std::wstring& name) {
     return result;
 }
 
-std::optional<NamedMutex::Taken> NamedMutex::take() noexcept {
-    switch (WaitForSingleObject(mutex_.get(), INFINITE)) {
+namespace {
+
+std::optional<NamedMutex::Taken> wait_for(HANDLE mutex, DWORD milliseconds) noexcept {
+    using Taken = NamedMutex::Taken;
+    switch (WaitForSingleObject(mutex, milliseconds)) {
     case WAIT_OBJECT_0:
         return Taken::cleanly;
     case WAIT_ABANDONED:
@@ -26,6 +31,18 @@ std::optional<NamedMutex::Taken> NamedMutex::take() noexcept {
     default:
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<NamedMutex::Taken> NamedMutex::take() noexcept {
+    return wait_for(mutex_.get(), INFINITE);
+}
+
+std::optional<NamedMutex::Taken> NamedMutex::take_within(std::chrono::milliseconds limit) noexcept {
+    // INFINITE is the largest count, so a longer limit is held just below it.
+    const auto count = std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, INFINITE - 1);
+    return wait_for(mutex_.get(), static_cast<DWORD>(count));
 }
 
 void NamedMutex::give_back() noexcept {

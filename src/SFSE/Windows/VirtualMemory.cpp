@@ -25,9 +25,25 @@ public:
     }
 
     Allocation allocate(std::uint64_t address, std::uint64_t size) override {
-        void* block =
-            VirtualAlloc(to_pointer(address), size, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+        void* block = VirtualAlloc(to_pointer(address), size, MEM_RESERVE, PAGE_NOACCESS);
         return {block, block == nullptr ? GetLastError() : 0};
+    }
+
+    std::uint32_t commit_writable(void* block, std::uint64_t size) override {
+        return VirtualAlloc(block, size, MEM_COMMIT, PAGE_READWRITE) == nullptr ? GetLastError() : 0;
+    }
+
+    std::uint32_t set_access(void* block, std::uint64_t size, PageAccess access) override {
+        const DWORD protection = access == PageAccess::execute_read ? PAGE_EXECUTE_READ : PAGE_READWRITE;
+        DWORD before = 0;
+        if (VirtualProtect(block, size, protection, &before) == 0) {
+            return GetLastError();
+        }
+        if (access == PageAccess::execute_read &&
+            FlushInstructionCache(GetCurrentProcess(), block, size) == 0) {
+            return GetLastError();
+        }
+        return 0;
     }
 
     std::uint64_t granularity() override {
