@@ -22,7 +22,10 @@ game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --edit-settings=MS:FILE[:rename|:write|:steps=PAUSE] (again for more edits; at MS the settings file
            gets FILE's content: written beside it and renamed over it (the default), written in place, or
            truncated and written in two halves with a pause of PAUSE ms before each; no FILE: it is removed)
-other: --platform=steam|gamepass|both|none --keep-addresslib --foreign-mapping=small|unsorted
+other: --platform=steam|gamepass|both|none --keep-addresslib --foreign-mapping=small|unsorted|outside|header
+       --hold-table-lock
+       --leave-unplaced (with --keep-addresslib: an offset that cannot be placed is left for the plugin to
+           refuse instead of ending the setup)
        --quiet --print-log --chart=FILE.svg --help)";
 
 namespace {
@@ -141,6 +144,12 @@ std::optional<ForeignMapping> ParseForeignMapping(std::string_view text) {
     if (text == "unsorted") {
         return ForeignMapping::unsorted;
     }
+    if (text == "outside") {
+        return ForeignMapping::outside;
+    }
+    if (text == "header") {
+        return ForeignMapping::header;
+    }
     return std::nullopt;
 }
 
@@ -197,6 +206,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         {"--no-ship", &game.noShip},
         {"--no-drain", &game.noDrain},
         {"--keep-addresslib", &options.keepAddressLibrary},
+        {"--leave-unplaced", &options.leaveUnplaced},
+        {"--hold-table-lock", &options.holdTableLock},
         {"--quiet", &options.quiet},
         {"--print-log", &options.printLog},
         {"--help", &options.help},

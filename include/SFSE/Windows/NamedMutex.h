@@ -2,12 +2,13 @@
 
 #include "SFSE/Windows/UniqueResource.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 namespace SFSE::windows {
 
-// A named mutex of the session; taking it waits without limit.
+// A named mutex of the session; take() waits without limit, take_within() a bounded time.
 class NamedMutex {
 public:
     enum class Taken {
@@ -28,6 +29,10 @@ public:
 
     // Waits for the mutex; no value, with last_error() telling why, when the wait fails.
     [[nodiscard]] std::optional<Taken> take() noexcept;
+    // Waits for the mutex at most the given time.
+    enum class TimedTake { cleanly, abandoned, timed_out, failed };
+    [[nodiscard]] TimedTake take_within(std::chrono::milliseconds limit) noexcept;
+
     void give_back() noexcept;
 
 private:

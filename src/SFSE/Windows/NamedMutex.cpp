@@ -2,6 +2,8 @@
 
 #include "WindowsInclude.h"
 
+#include <algorithm>
+
 namespace SFSE::windows {
 
 NamedMutex NamedMutex::open_or_create(const std::wstring& name) {
@@ -25,6 +27,22 @@ std::optional<NamedMutex::Taken> NamedMutex::take() noexcept {
         return Taken::abandoned;
     default:
         return std::nullopt;
+    }
+}
+
+NamedMutex::TimedTake NamedMutex::take_within(std::chrono::milliseconds limit) noexcept {
+    // Below INFINITE, so no limit is ever taken for none.
+    constexpr std::chrono::milliseconds::rep longest = INFINITE - 1;
+    const auto ms = static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, longest));
+    switch (WaitForSingleObject(mutex_.get(), ms)) {
+    case WAIT_OBJECT_0:
+        return TimedTake::cleanly;
+    case WAIT_ABANDONED:
+        return TimedTake::abandoned;
+    case WAIT_TIMEOUT:
+        return TimedTake::timed_out;
+    default:
+        return TimedTake::failed;
     }
 }
 
