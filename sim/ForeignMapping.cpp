@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "EntryPointIdentifiers.h"
 #include "LibraryTable.h"
+#include "PlacementSections.h"
 #include "WindowsInclude.h"
 
 #include <algorithm>
@@ -49,13 +50,6 @@ std::vector<entry_t> MisplacedRecords(const std::filesystem::path& libraryFile, 
     return std::move(table.entries);
 }
 
-std::uint64_t ImageEnd() {
-    const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-    return nt->OptionalHeader.SizeOfImage;
-}
-
 const char* Shape(ForeignMapping kind) {
     switch (kind) {
     case ForeignMapping::small:
@@ -94,7 +88,7 @@ bool CreateForeignMapping(ForeignMapping kind, const std::filesystem::path& libr
             records = {{1, 0x1000}};
             break;
         case ForeignMapping::outside:
-            records = MisplacedRecords(libraryFile, ImageEnd() + 0x1000);
+            records = MisplacedRecords(libraryFile, OwnImageSize() + 0x1000);
             break;
         case ForeignMapping::header:
             records = MisplacedRecords(libraryFile, 0x10);

@@ -29,6 +29,13 @@ std::uint64_t OffsetOf(const void* address) {
 
 } // namespace
 
+std::uint64_t OwnImageSize() {
+    const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    return nt->OptionalHeader.SizeOfImage;
+}
+
 PlacementSection CodePlacementSection() {
     return {OffsetOf(EvtSimCodePlacement), 0x3400000};
 }

@@ -14,6 +14,9 @@ struct PlacementSection {
     std::uint64_t size;
 };
 
+// The size of the executable's image, as its header states it.
+std::uint64_t OwnImageSize();
+
 PlacementSection CodePlacementSection();
 PlacementSection DataPlacementSection();
 

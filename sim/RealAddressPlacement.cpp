@@ -63,13 +63,6 @@ std::optional<std::int32_t> LoadedPlatform() {
     return std::nullopt;
 }
 
-std::uint64_t ImageSize(std::uint64_t base) {
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(static_cast<std::uintptr_t>(base));
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(static_cast<std::uintptr_t>(base) +
-                                                                 static_cast<std::uintptr_t>(dos->e_lfanew));
-    return nt->OptionalHeader.SizeOfImage;
-}
-
 // Why the place cannot be had in the executable's own placement sections; empty when it can.
 std::string CheckPlace(const Place& place, const Place* previous, std::uint64_t imageSize) {
     const bool function = place.function != nullptr;
@@ -140,7 +133,7 @@ bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder, bool leaveUn
     }
 
     const auto base = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr)));
-    const std::uint64_t imageSize = ImageSize(base);
+    const std::uint64_t imageSize = OwnImageSize();
     std::sort(places.begin(), places.end(),
               [](const Place& left, const Place& right) { return left.offset < right.offset; });
     // Every place is checked before any is written, so a refused file changes nothing.
