@@ -22,8 +22,10 @@ game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --edit-settings=MS:FILE[:rename|:write|:steps=PAUSE] (again for more edits; at MS the settings file
            gets FILE's content: written beside it and renamed over it (the default), written in place, or
            truncated and written in two halves with a pause of PAUSE ms before each; no FILE: it is removed)
-other: --platform=steam|gamepass|both|none --keep-addresslib --foreign-mapping=small|unsorted|outside|header
-       --hold-table-lock
+other: --platform=steam|gamepass|both|none --keep-addresslib
+       --foreign-mapping=small|unsorted|outside|header (another plugin's table made before ours: too small,
+           unsorted, or sorted with the three entry points past the image or in its headers)
+       --hold-table-lock (another program holds the shared table's lock for the whole run)
        --leave-unplaced (with --keep-addresslib: an offset that cannot be placed is left for the plugin to
            refuse instead of ending the setup)
        --quiet --print-log --chart=FILE.svg --help)";
