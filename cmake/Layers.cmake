@@ -298,6 +298,7 @@ everthrust_layer(everthrust_pure
         src/REL/BufferedByteSource.cpp
         src/REL/ByteSource.cpp
         src/REL/IdentifierSearch.cpp
+        src/REL/ImageLayout.cpp
         src/REL/ModuleSections.cpp
         src/REL/ProductVersionText.cpp
         src/REL/Version.cpp
@@ -313,6 +314,7 @@ everthrust_layer(everthrust_pure
         include/REL/BufferedByteSource.h
         include/REL/ByteSource.h
         include/REL/IdentifierSearch.h
+        include/REL/ImageLayout.h
         include/REL/ModuleSections.h
         include/REL/ProductVersionText.h
         include/REL/Version.h

@@ -1,7 +1,9 @@
 #include "ForeignMapping.h"
 
 #include "Console.h"
+#include "EntryPointIdentifiers.h"
 #include "LibraryTable.h"
+#include "PlacementSections.h"
 #include "WindowsInclude.h"
 
 #include <algorithm>
@@ -32,14 +34,68 @@ std::vector<entry_t> DescendingRecords(const std::filesystem::path& libraryFile)
     return std::move(table.entries);
 }
 
+// Another plugin's table in the right order, but with the entry points the plugin resolves where no game has
+// them.
+std::vector<entry_t> MisplacedRecords(const std::filesystem::path& libraryFile, std::uint64_t offset) {
+    LibraryTable table = ReadLibraryTable(libraryFile);
+    if (!table.problem.empty()) {
+        throw std::runtime_error(table.problem);
+    }
+    for (entry_t& entry : table.entries) {
+        if (entry.id == game::kRecordLookupId || entry.id == game::kPlayerVariableId ||
+            entry.id == game::kCurrentShipQueryId) {
+            entry.offset = offset;
+        }
+    }
+    return std::move(table.entries);
+}
+
+const char* Shape(ForeignMapping kind) {
+    switch (kind) {
+    case ForeignMapping::small:
+        return "too small";
+    case ForeignMapping::unsorted:
+        return "descending";
+    case ForeignMapping::outside:
+        return "entry points past the image";
+    case ForeignMapping::header:
+        return "entry points in the image's headers";
+    case ForeignMapping::none:
+        break;
+    }
+    return "none";
+}
+
 } // namespace
+
+bool HoldTableLock(REL::Version version, Platform platform) {
+    // Never given back, and held by the game's main thread, which no plugin runs on.
+    HANDLE lock = CreateMutexW(nullptr, TRUE, (MappingName(version, platform) + L"-Lock").c_str());
+    if (lock == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
+        console::Line(Format("table lock: cannot be taken (error %lu)", GetLastError()));
+        return false;
+    }
+    console::Line("table lock: held to the end of the run");
+    return true;
+}
 
 bool CreateForeignMapping(ForeignMapping kind, const std::filesystem::path& libraryFile, REL::Version version,
                           Platform platform) {
     std::vector<entry_t> records;
     try {
-        records = kind == ForeignMapping::small ? std::vector<entry_t>{{1, 0x1000}}
-                                                : DescendingRecords(libraryFile);
+        switch (kind) {
+        case ForeignMapping::small:
+            records = {{1, 0x1000}};
+            break;
+        case ForeignMapping::outside:
+            records = MisplacedRecords(libraryFile, OwnImageSize() + 0x1000);
+            break;
+        case ForeignMapping::header:
+            records = MisplacedRecords(libraryFile, 0x10);
+            break;
+        default:
+            records = DescendingRecords(libraryFile);
+        }
     } catch (const std::exception& error) {
         console::Line(std::string("foreign mapping: cannot read the address library: ") + error.what());
         return false;
@@ -55,8 +111,7 @@ bool CreateForeignMapping(ForeignMapping kind, const std::filesystem::path& libr
         return false;
     }
     std::memcpy(view, records.data(), size);
-    console::Line(Format("foreign mapping: %zu records, %zu bytes, %s", records.size(), size,
-                         kind == ForeignMapping::small ? "too small" : "descending"));
+    console::Line(Format("foreign mapping: %zu records, %zu bytes, %s", records.size(), size, Shape(kind)));
     return true;
 }
 

@@ -24,10 +24,15 @@ game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --edit-settings=MS:FILE[:rename|:write|:steps=PAUSE] (again for more edits; at MS the settings file
            gets FILE's content: written beside it and renamed over it (the default), written in place, or
            truncated and written in two halves with a pause of PAUSE ms before each; no FILE: it is removed)
-other: --platform=steam|gamepass|both|none --foreign-mapping=small|unsorted
+other: --platform=steam|gamepass|both|none
        --keep-addresslib (use the address library file found in Data\SFSE\Plugins, write none; the host's
            check still looks for the Steam name on Game Pass too, as the real host does, so beside a -1 file
            put a file of the Steam name, an empty one will do, as the game otherwise writes itself)
+       --foreign-mapping=small|unsorted|outside|header (another plugin's table made before ours: too small,
+           unsorted, or sorted with the three entry points past the image or in its headers)
+       --hold-table-lock (another program holds the shared table's lock for the whole run)
+       --leave-unplaced (with --keep-addresslib: an offset that cannot be placed is left for the plugin to
+           refuse instead of ending the setup)
        --quiet --print-log --chart=FILE.svg --help)";
 
 namespace {
@@ -146,6 +151,12 @@ std::optional<ForeignMapping> ParseForeignMapping(std::string_view text) {
     if (text == "unsorted") {
         return ForeignMapping::unsorted;
     }
+    if (text == "outside") {
+        return ForeignMapping::outside;
+    }
+    if (text == "header") {
+        return ForeignMapping::header;
+    }
     return std::nullopt;
 }
 
@@ -202,6 +213,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         {"--no-ship", &game.noShip},
         {"--no-drain", &game.noDrain},
         {"--keep-addresslib", &options.keepAddressLibrary},
+        {"--leave-unplaced", &options.leaveUnplaced},
+        {"--hold-table-lock", &options.holdTableLock},
         {"--quiet", &options.quiet},
         {"--print-log", &options.printLog},
         {"--help", &options.help},

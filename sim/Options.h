@@ -12,7 +12,7 @@ namespace EVTSim {
 enum class Platform { steam, gamepass, both, none };
 
 // A shared address library table that another plugin made before ours loaded.
-enum class ForeignMapping { none, small, unsorted };
+enum class ForeignMapping { none, small, unsorted, outside, header };
 
 // How the simulated script extender treats the plugins.
 struct HostOptions {
@@ -89,7 +89,12 @@ struct SimOptions {
     GameOptions game;
     Platform platform = Platform::steam;
     bool keepAddressLibrary = false;
+    // With the file kept, an entry point whose offset cannot be placed is left unplaced instead of ending the
+    // setup, so the plugin meets the offset and must refuse it.
+    bool leaveUnplaced = false;
     ForeignMapping foreignMapping = ForeignMapping::none;
+    // Another program holds the shared table's lock from before the plugins load to the end of the run.
+    bool holdTableLock = false;
     bool quiet = false;
     bool printLog = false;
     // Where to write the picture of both fuels over time (SVG); empty for none.

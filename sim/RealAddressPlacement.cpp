@@ -5,18 +5,17 @@
 #include "FunctionAddress.h"
 #include "GameFunctions.h"
 #include "LibraryTable.h"
+#include "PlacementSections.h"
 #include "REL/AddressLibraryFileName.h"
 #include "REL/IdentifierSearch.h"
 #include "REL/ProductVersionText.h"
 #include "SFSE/Windows/Modules.h"
-#include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -46,19 +45,6 @@ std::string CannotPlace(const Place& place) {
                   static_cast<unsigned long long>(place.offset));
 }
 
-struct ReservationTraits {
-    static bool is_valid(void* raw) noexcept { return raw != nullptr; }
-    static void release(void* raw) noexcept { VirtualFree(raw, 0, MEM_RELEASE); }
-};
-using Reservation = SFSE::windows::UniqueResource<ReservationTraits>;
-
-// Plugin workers call through the places until the process ends, and the process ends without running static
-// destructors (see main), so the reservations are held by an object that is never destroyed.
-std::vector<Reservation>& Reservations() {
-    static auto* held = new std::vector<Reservation>;
-    return *held;
-}
-
 // The version the plugin reads: the product version of the executable's resource, which a test may have
 // stamped on a copy of the simulated game.
 std::optional<REL::Version> ExecutableVersion() {
@@ -77,67 +63,22 @@ std::optional<std::int32_t> LoadedPlatform() {
     return std::nullopt;
 }
 
-std::uint64_t ImageSize(std::uint64_t base) {
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(static_cast<std::uintptr_t>(base));
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(static_cast<std::uintptr_t>(base) +
-                                                                 static_cast<std::uintptr_t>(dos->e_lfanew));
-    return nt->OptionalHeader.SizeOfImage;
-}
-
-// Why the places cannot all be had at base + offset, checked before anything is reserved; empty when they
-// can.
-std::string CheckPlaces(std::vector<Place>& places, std::uint64_t base) {
-    SYSTEM_INFO system{};
-    GetSystemInfo(&system);
-    const auto highest =
-        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(system.lpMaximumApplicationAddress));
-    // The largest offset an address of this process may have.
-    const std::uint64_t room = highest - base;
-    const std::uint64_t imageSize = ImageSize(base);
-    std::sort(places.begin(), places.end(),
-              [](const Place& left, const Place& right) { return left.offset < right.offset; });
-    for (std::size_t index = 0; index < places.size(); ++index) {
-        const Place& place = places[index];
-        const std::string at = CannotPlace(place);
-        // Its own code and data are there.
-        if (place.offset < imageSize) {
-            return at + Format("it lies inside the game's own image of 0x%llx bytes",
-                               static_cast<unsigned long long>(imageSize));
-        }
-        if (place.offset > room || room - place.offset < place.size() - 1) {
-            return at + "it lies beyond the process's address space";
-        }
-        if (index > 0 && places[index - 1].offset + places[index - 1].size() > place.offset) {
-            return at + "it overlaps " + places[index - 1].name();
-        }
+// Why the place cannot be had in the executable's own placement sections; empty when it can.
+std::string CheckPlace(const Place& place, const Place* previous, std::uint64_t imageSize) {
+    const bool function = place.function != nullptr;
+    const PlacementSection section = function ? CodePlacementSection() : DataPlacementSection();
+    if (place.offset >= imageSize || imageSize - place.offset < place.size()) {
+        return Format("it lies outside the game's image of 0x%llx bytes",
+                      static_cast<unsigned long long>(imageSize));
     }
-    return {};
-}
-
-// Reserves every allocation granule the range touches that is not reserved yet, then commits its pages.
-std::string MakeRoom(std::uint64_t start, std::uint64_t size, std::set<std::uint64_t>& granules) {
-    SYSTEM_INFO system{};
-    GetSystemInfo(&system);
-    const std::uint64_t granularity = system.dwAllocationGranularity;
-    const std::uint64_t page = system.dwPageSize;
-    const std::uint64_t end = start + size;
-    for (std::uint64_t granule = start - start % granularity; granule < end; granule += granularity) {
-        if (granules.count(granule) != 0) {
-            continue;
-        }
-        void* address = reinterpret_cast<void*>(static_cast<std::uintptr_t>(granule));
-        Reservation reservation(VirtualAlloc(address, granularity, MEM_RESERVE, PAGE_NOACCESS));
-        if (!reservation) {
-            return Format("the address space at %p cannot be reserved (error %lu)", address, GetLastError());
-        }
-        Reservations().push_back(std::move(reservation));
-        granules.insert(granule);
+    if (place.offset < section.start || place.offset - section.start > section.size - place.size()) {
+        return Format("it lies outside the game's %s section for placed %s, 0x%llx to 0x%llx",
+                      function ? "executable" : "writable", function ? "functions" : "variables",
+                      static_cast<unsigned long long>(section.start),
+                      static_cast<unsigned long long>(section.start + section.size));
     }
-    const std::uint64_t first = start - start % page;
-    const std::uint64_t last = (end + page - 1) / page * page;
-    if (VirtualAlloc(reinterpret_cast<void*>(static_cast<std::uintptr_t>(first)), last - first, MEM_COMMIT,
-                     PAGE_EXECUTE_READWRITE) == nullptr) {
-        return Format("its pages cannot be committed (error %lu)", GetLastError());
+    if (previous != nullptr && previous->offset + previous->size() > place.offset) {
+        return "it overlaps " + previous->name();
     }
     return {};
 }
@@ -148,13 +89,17 @@ void WriteJump(void* at, const void* function) {
     std::memcpy(stub.data() + 2, &target, sizeof(target));
     stub[10] = 0xFF;
     stub[11] = 0xE0;
+    // The code section is execute-read, as the loader maps it; it is writable only while the jump is written.
+    DWORD previous = 0;
+    VirtualProtect(at, stub.size(), PAGE_EXECUTE_READWRITE, &previous);
     std::memcpy(at, stub.data(), stub.size());
+    VirtualProtect(at, stub.size(), previous, &previous);
     FlushInstructionCache(GetCurrentProcess(), at, stub.size());
 }
 
 } // namespace
 
-bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder) {
+bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder, bool leaveUnplaced) {
     const std::optional<REL::Version> version = ExecutableVersion();
     const std::optional<std::int32_t> platform = LoadedPlatform();
     if (!version || !platform) {
@@ -188,25 +133,33 @@ bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder) {
     }
 
     const auto base = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr)));
-    if (const std::string problem = CheckPlaces(places, base); !problem.empty()) {
-        console::Line("address library: " + problem);
-        return false;
-    }
-    std::set<std::uint64_t> granules;
+    const std::uint64_t imageSize = OwnImageSize();
+    std::sort(places.begin(), places.end(),
+              [](const Place& left, const Place& right) { return left.offset < right.offset; });
+    // Every place is checked before any is written, so a refused file changes nothing.
+    std::vector<const Place*> placeable;
     for (const Place& place : places) {
-        const std::uint64_t address = base + place.offset;
-        if (const std::string problem = MakeRoom(address, place.size(), granules); !problem.empty()) {
+        const std::string problem =
+            CheckPlace(place, placeable.empty() ? nullptr : placeable.back(), imageSize);
+        if (problem.empty()) {
+            placeable.push_back(&place);
+            continue;
+        }
+        if (!leaveUnplaced) {
             console::Line("address library: " + CannotPlace(place) + problem);
             return false;
         }
-        void* at = reinterpret_cast<void*>(static_cast<std::uintptr_t>(address));
-        if (place.function != nullptr) {
-            WriteJump(at, place.function);
+        console::Line("address library: " + CannotPlace(place) + problem + ", left unplaced");
+    }
+    for (const Place* place : placeable) {
+        void* at = reinterpret_cast<void*>(static_cast<std::uintptr_t>(base + place->offset));
+        if (place->function != nullptr) {
+            WriteJump(at, place->function);
         } else {
             game::MovePlayerVariable(static_cast<game::GameObject**>(at));
         }
-        console::Line(Format("address library: %s placed at offset 0x%llx of ", place.name().c_str(),
-                             static_cast<unsigned long long>(place.offset)) +
+        console::Line(Format("address library: %s placed at offset 0x%llx of ", place->name().c_str(),
+                             static_cast<unsigned long long>(place->offset)) +
                       relative);
     }
     return true;

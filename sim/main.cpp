@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path pluginFolder = std::filesystem::current_path() / relativeFolder;
     if (options.keepAddressLibrary) {
         console::Line("address library: kept as found");
-        if (!PlaceAtLibraryOffsets(std::filesystem::current_path())) {
+        if (!PlaceAtLibraryOffsets(std::filesystem::current_path(), options.leaveUnplaced)) {
             EndProcess(kSetupFailure);
         }
     } else if (const auto written = WriteAddressLibrary(pluginFolder, kGameVersion, options.platform,
@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
         !CreateForeignMapping(options.foreignMapping,
                               pluginFolder / AddressLibraryFileName(kGameVersion, options.platform),
                               kGameVersion, options.platform)) {
+        EndProcess(kSetupFailure);
+    }
+
+    if (options.holdTableLock && !HoldTableLock(kGameVersion, options.platform)) {
         EndProcess(kSetupFailure);
     }
 

@@ -10,6 +10,7 @@ set(pure_tests
     "${everthrust_tests_dir}/pure/AddressLibraryNamesTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibraryRealDataTest.cpp"
     "${everthrust_tests_dir}/pure/AddressLibrarySortTest.cpp"
+    "${everthrust_tests_dir}/pure/ImageLayoutTest.cpp"
     "${everthrust_tests_dir}/pure/IniReaderTest.cpp"
     "${everthrust_tests_dir}/pure/ModuleSectionsTest.cpp"
     "${everthrust_tests_dir}/pure/ProductVersionTextTest.cpp"

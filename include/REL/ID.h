@@ -1,5 +1,7 @@
 #pragma once
 
+#include "REL/ImageLayout.h"
+
 #include <cstdint>
 
 namespace REL {
@@ -17,6 +19,11 @@ public:
     // Missing identifiers and unusable libraries are fatal; an error of the file's existence test that is not
     // absence throws std::filesystem::filesystem_error, and the next call tries to load again.
     [[nodiscard]] std::uintptr_t address() const;
+
+    // The same address, for a function to call (Use::code) or a variable to read and write (Use::data): it
+    // must lie inside the game module's image, in a section that is executable or writable. Anywhere else is
+    // fatal, so a damaged file or a faulty table of another plugin never leads to a call, a read or a write.
+    [[nodiscard]] std::uintptr_t address(Use use) const;
 
 private:
     std::uint64_t id_ = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace REL {
 
@@ -37,7 +38,8 @@ public:
     // Opens the file, checks its header against the expected version and takes the table from the shared
     // mapping of that version and platform, decoding the file into it when this plugin is the first. The
     // platform also names the vendor module in the messages, and platform() reports it afterwards. Returns
-    // only with the table in place.
+    // only with the table in place. When another holder keeps the shared table's lock too long, the table is
+    // decoded into memory of this plugin's own instead, and the mapping is left alone.
     void load_file(const std::wstring& filename, const Version& version, std::int32_t platform);
 
     // The offset of the first record with this identifier; a missing identifier is fatal.
@@ -59,11 +61,16 @@ private:
     // Opens the mapping once more or creates it, and maps it; failing is fatal.
     void create_mapping(const std::wstring& name, std::uint64_t size);
 
+    // Gives the table memory of this plugin's own, for a table that is not shared.
+    void use_private_table(std::size_t count);
+
     // Takes the table from the mapping's memory.
     void use_table_in(const SFSE::windows::NamedMapping& mapping);
 
     SFSE::windows::NamedMapping mapping_;
     std::span<database::entry_t> table_;
+    // Used only when the shared table cannot be had in time.
+    std::vector<database::entry_t> private_table_;
     std::int32_t platform_ = detail::kUnknownPlatform;
 };
 

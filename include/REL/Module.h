@@ -1,5 +1,6 @@
 #pragma once
 
+#include "REL/ImageLayout.h"
 #include "REL/ModuleSections.h"
 #include "REL/Version.h"
 
@@ -22,12 +23,15 @@ public:
 
     std::uint64_t base() const { return base_; }
     const ModuleSection& section(SectionKind kind) const { return sections_[static_cast<std::size_t>(kind)]; }
+    // How far the image reaches and what each of its sections allows.
+    const ImageLayout& layout() const { return layout_; }
     const Version& version() const { return version_; }
     const std::wstring& filename() const { return filename_; }
 
 private:
     std::uint64_t base_ = 0;
     std::array<ModuleSection, kSectionKindCount> sections_{};
+    ImageLayout layout_;
     Version version_;
     std::wstring filename_;
 };

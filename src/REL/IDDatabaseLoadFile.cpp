@@ -2,10 +2,13 @@
 
 #include "REL/AddressLibraryFileName.h"
 #include "SFSE/Fatal.h"
+#include "SFSE/Logger.h"
 #include "SFSE/TextConversion.h"
 #include "SharedTableLock.h"
 
+#include <chrono>
 #include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -52,10 +55,36 @@ std::string DecodeFailureMessage(const database::decode_error& error, const std:
     return error.what();
 }
 
+// Where the plugin's table came from, as the line that says the library is in use tells.
+enum class TableSource { decoded, shared, private_copy };
+
+void LogTableInUse(const std::wstring& filename, std::int32_t platform, std::size_t entries,
+                   TableSource source) {
+    const detail::Platform* const row = detail::FindPlatform(platform);
+    const char* const how = source == TableSource::shared         ? "shared by another plugin"
+                            : source == TableSource::private_copy ? "decoded here into a private copy"
+                                                                  : "decoded here";
+    SFSE::log::emit(SFSE::log::Level::info, "Address library {} in use for {}: {} entries, {}",
+                    ShownFileName(filename), row != nullptr ? row->store : "an unknown platform", entries,
+                    how);
+}
+
+// Another holder keeps the shared table's lock: rather than wait on it for good, this plugin works from a
+// table of its own, which it neither publishes nor takes from the mapping.
+void LogTableStillBeingMade(const std::string& mappingName) {
+    SFSE::log::emit(
+        SFSE::log::Level::warning,
+        "The shared address library table {} is still being made elsewhere after {} s; using a "
+        "private copy of the table",
+        mappingName,
+        std::chrono::duration_cast<std::chrono::seconds>(detail::SharedTableLock::kLongestWait).count());
+}
+
 } // namespace
 
 void IDDatabase::load_file(const std::wstring& filename, const Version& version, std::int32_t platform) {
     platform_ = platform;
+    TableSource source = TableSource::decoded;
     // Outlives the fatal reports below: a plugin waiting for it must not wake to a table left half filled
     // while the message box is up.
     std::optional<detail::SharedTableLock> lock;
@@ -73,7 +102,8 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version,
             throw database::stream_failure("the address library file holds fewer bytes than its entry count");
         }
 
-        const std::optional<std::wstring> name = SFSE::utf8_to_wide(detail::MappingName(version, platform));
+        const std::string mappingName = detail::MappingName(version, platform);
+        const std::optional<std::wstring> name = SFSE::utf8_to_wide(mappingName);
         if (!name) {
             SFSE::report_fatal("Failed to generate memory map name.");
         }
@@ -81,21 +111,26 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version,
 
         release();
         // An empty table needs no memory, and a mapping of size 0 cannot be made: lookups just find nothing.
-        if (size == 0) {
-            return;
+        if (size != 0) {
+            lock.emplace(*name);
+            if (!lock->held()) {
+                LogTableStillBeingMade(mappingName);
+                use_private_table(header.address_count);
+                unpack_file(in, header);
+                source = TableSource::private_copy;
+            } else if (!lock->abandoned() && open_mapping(*name, size)) {
+                source = TableSource::shared;
+            } else {
+                create_mapping(*name, size);
+                unpack_file(in, header);
+            }
         }
-
-        lock.emplace(*name);
-        if (!lock->abandoned() && open_mapping(*name, size)) {
-            return;
-        }
-        create_mapping(*name, size);
-        unpack_file(in, header);
     } catch (const database::stream_failure&) {
         SFSE::report_fatal(ShortFileMessage(filename, version, platform));
     } catch (const database::decode_error& error) {
         SFSE::report_fatal(DecodeFailureMessage(error, filename));
     }
+    LogTableInUse(filename, platform, table_.size(), source);
 }
 
 void IDDatabase::unpack_file(database::istream_t& in, const database::header_t& header) {
@@ -109,6 +144,12 @@ void IDDatabase::unpack_file(database::istream_t& in, const database::header_t& 
 void IDDatabase::release() noexcept {
     table_ = {};
     mapping_.reset();
+    std::vector<database::entry_t>().swap(private_table_);
+}
+
+void IDDatabase::use_private_table(std::size_t count) {
+    private_table_.resize(count);
+    table_ = private_table_;
 }
 
 void IDDatabase::use_table_in(const SFSE::windows::NamedMapping& mapping) {

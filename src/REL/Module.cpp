@@ -30,7 +30,9 @@ Module::Module(std::uint64_t base) {
         SFSE::report_fatal("failed to initializing module info with null module base");
     }
     base_ = base;
-    sections_ = detail::ReadSections(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(base)));
+    const auto* image = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(base));
+    sections_ = detail::ReadSections(image);
+    layout_ = detail::ReadImageLayout(image);
 
     const std::string_view path = ExecutablePath();
     auto filename = SFSE::utf8_to_wide(path);

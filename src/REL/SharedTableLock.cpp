@@ -17,21 +17,32 @@ namespace {
 
 } // namespace
 
-SharedTableLock::SharedTableLock(const std::wstring& mappingName) {
+SharedTableLock::SharedTableLock(const std::wstring& mappingName, std::chrono::milliseconds wait) {
     const std::wstring name = name_for(mappingName);
     mutex_ = SFSE::windows::NamedMutex::open_or_create(name);
     if (!mutex_) {
         ReportLockFailure(name, SFSE::windows::last_error());
     }
-    const auto taken = mutex_.take();
-    if (!taken) {
+    using Taken = SFSE::windows::NamedMutex::Taken;
+    switch (mutex_.take_within(wait)) {
+    case Taken::cleanly:
+        held_ = true;
+        break;
+    case Taken::abandoned:
+        held_ = true;
+        abandoned_ = true;
+        break;
+    case Taken::timed_out:
+        break;
+    case Taken::failed:
         ReportLockFailure(name, SFSE::windows::last_error());
     }
-    abandoned_ = *taken == SFSE::windows::NamedMutex::Taken::abandoned;
 }
 
 SharedTableLock::~SharedTableLock() {
-    mutex_.give_back();
+    if (held_) {
+        mutex_.give_back();
+    }
 }
 
 } // namespace REL::detail

@@ -2,6 +2,7 @@
 
 #include "SFSE/Windows/NamedMutex.h"
 
+#include <chrono>
 #include <string>
 
 namespace REL::detail {
@@ -13,8 +14,13 @@ namespace REL::detail {
 // mapping's own name, size and content stay as every plugin expects.
 class SharedTableLock {
 public:
-    // Waits for the lock; failing to make or take it is fatal.
-    explicit SharedTableLock(const std::wstring& mappingName);
+    // The first loader of a process holds the lock for tens of milliseconds; a holder that keeps it for
+    // seconds is stuck or not one of us, and no plugin should wait on it any longer.
+    static constexpr std::chrono::milliseconds kLongestWait{5000};
+
+    // Waits for the lock at most `wait`; held() tells whether it was had. Failing to make the lock, or a
+    // wait that fails, is fatal.
+    explicit SharedTableLock(const std::wstring& mappingName, std::chrono::milliseconds wait = kLongestWait);
     SharedTableLock(const SharedTableLock&) = delete;
     SharedTableLock& operator=(const SharedTableLock&) = delete;
     ~SharedTableLock();
@@ -23,12 +29,17 @@ public:
         return mappingName + L"-Lock";
     }
 
+    // False when another holder kept the lock for the whole wait: the shared table may still be being made,
+    // so it can be neither trusted nor filled.
+    bool held() const noexcept { return held_; }
+
     // The last holder ended without letting go, perhaps in the middle of filling the table, so a table found
     // now cannot be trusted.
     bool abandoned() const noexcept { return abandoned_; }
 
 private:
     SFSE::windows::NamedMutex mutex_;
+    bool held_ = false;
     bool abandoned_ = false;
 };
 

@@ -61,7 +61,7 @@ bool SharedFileSink::take_turn() noexcept {
     if (!file_lock_ || without_turn_) {
         return false;
     }
-    if (file_lock_.take_within(kTurnLimit)) {
+    if (windows::NamedMutex::ours(file_lock_.take_within(kTurnLimit))) {
         return true;
     }
     without_turn_ = true;

@@ -15,7 +15,7 @@ constexpr std::size_t kReadMaximumSlot = 3;
 constexpr std::size_t kWriteValueSlot = 9;
 
 template <class Function> Function Resolve(std::uint64_t id) {
-    return reinterpret_cast<Function>(REL::ID(id).address());
+    return reinterpret_cast<Function>(REL::ID(id).address(REL::Use::code));
 }
 
 template <class Function> Function Slot(void* owner, std::size_t slot) {
@@ -31,7 +31,8 @@ void* LookupRecord(std::uint32_t recordId) {
 
 void* PlayerObject() {
     // Resolved once per process; the variable itself is read at every call.
-    static void* const* const variable = reinterpret_cast<void* const*>(REL::ID(kPlayerVariableId).address());
+    static void* const* const variable =
+        reinterpret_cast<void* const*>(REL::ID(kPlayerVariableId).address(REL::Use::data));
     return *variable;
 }
 

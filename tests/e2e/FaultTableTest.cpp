@@ -4,6 +4,7 @@
 // table works or ends the same way. No row may end in a crash code or run into the time limit.
 
 #include "AddressLibraryMessages.h"
+#include "ExecutableImageSize.h"
 #include "GameFolder.h"
 #include "LockedFile.h"
 #include "PluginLoadLog.h"
@@ -18,6 +19,8 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +307,83 @@ TEST_P(AddressLibraryFault, EndsThroughTheFatalPathWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Table, AddressLibraryFault, testing::ValuesIn(kLibraryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Offsets the game's image has no place for. The game leaves such an entry point unplaced, so the plugin
+// meets the file's offset as it stands; a call, read or write there would crash the run.
+
+struct MisplacedCase {
+    const char* name;
+    std::uint64_t recordLookup;
+    std::uint64_t currentShip;
+    std::uint64_t playerVariable;
+    // The message after "The address library gives identifier ".
+    std::string message;
+};
+
+void PrintTo(const MisplacedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Offsets 0x3000000 to 0x3000010 lie in the game's executable section for placed functions, 0x4000000 in its
+// writable one; "{image}" stands for the image's size, and an offset of kPastTheImage for 4 KiB past its end.
+constexpr std::uint64_t kPastTheImage = ~std::uint64_t{0};
+const std::string kMisplacedTail =
+    ".\nThe address library file is damaged, or another plugin shared a faulty "
+    "table; nothing was called, read or written there.";
+
+const MisplacedCase kMisplacedCases[] = {
+    {"AFunctionPastTheImage", kPastTheImage, 0x3000010, 0x4000000,
+     "86125 the offset {past}, which lies outside the {image} bytes of the image of StarfieldSim.exe"},
+    {"AFunctionInTheImagesHeaders", 0x10, 0x3000010, 0x4000000,
+     "86125 the offset 0x10, which lies in no executable section of StarfieldSim.exe"},
+    {"AFunctionInTheDataSection", 0x3000000, 0x4000010, 0x4000000,
+     "173851 the offset 0x4000010, which lies in no executable section of StarfieldSim.exe"},
+    {"TheVariableInTheCodeSection", 0x3000000, 0x3000010, 0x3000020,
+     "865059 the offset 0x3000020, which lies in no writable section of StarfieldSim.exe"},
+    {"TheVariablePastTheImage", 0x3000000, 0x3000010, kPastTheImage,
+     "865059 the offset {past}, which lies outside the {image} bytes of the image of StarfieldSim.exe"},
+};
+
+class MisplacedOffsetFault : public testing::TestWithParam<MisplacedCase> {};
+
+std::string UpperHex(std::uint64_t value) {
+    std::ostringstream text;
+    text << "0x" << std::uppercase << std::hex << value;
+    return text.str();
+}
+
+TEST_P(MisplacedOffsetFault, EndsThroughTheFatalPathNamingTheIdentifierTheOffsetAndTheModule) {
+    const MisplacedCase& c = GetParam();
+    GameFolder game;
+    const std::uint64_t image = EVTTest::ImageSize(game.path() / "StarfieldSim.exe");
+    const auto offset = [image](std::uint64_t given) {
+        return given == kPastTheImage ? image + 0x1000 : given;
+    };
+    REL::database::EncoderHeader header;
+    header.version = REL::Version(1, 14, 74, 0);
+    REL::database::Encoder encoder(header);
+    encoder.add(86125, offset(c.recordLookup));
+    encoder.add(173851, offset(c.currentShip));
+    encoder.add(865059, offset(c.playerVariable));
+    const Bytes bytes = encoder.bytes();
+    Place(game.plugins() / kLibraryFile, Shape::file,
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string message = "The address library gives identifier " + c.message + kMisplacedTail;
+    for (const auto& [mark, value] : {std::pair{"{past}", image + 0x1000}, std::pair{"{image}", image}}) {
+        if (const auto at = message.find(mark); at != std::string::npos) {
+            message.replace(at, std::string_view(mark).size(), UpperHex(value));
+        }
+    }
+
+    const auto run = game.run(
+        {L"--keep-addresslib", L"--leave-unplaced", L"--load-after=0", L"--duration-ms=300", L"--quiet"});
+    ExpectEndedWith(run, 1);
+    EXPECT_TRUE(Contains(run.output, ", left unplaced\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "): " + message + "\n")) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MisplacedOffsetFault, testing::ValuesIn(kMisplacedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The shared table.
 
 struct SharedTableCase {
@@ -337,6 +417,24 @@ const SharedTableCase kSharedTableCases[] = {
      0,
      {"mapping: view 65536 bytes -> ok",
       "): " + EVTTest::address_library_load::MissingIdMessage(86125) + "\n"}},
+    // Another program's table, sorted, but with the entry points where no game has them: the first one the
+    // worker resolves is refused before it is called.
+    {"AForeignTableWithOffsetsPastTheImage",
+     1,
+     {L"--foreign-mapping=outside"},
+     1,
+     0,
+     {"mapping: view 65536 bytes -> ok", "): The address library gives identifier 86125 the offset 0x",
+      ", which lies outside the 0x", " bytes of the image of StarfieldSim.exe" + kMisplacedTail + "\n"}},
+    {"AForeignTableWithOffsetsInTheImagesHeaders",
+     1,
+     {L"--foreign-mapping=header"},
+     1,
+     0,
+     {"mapping: view 65536 bytes -> ok",
+      "): The address library gives identifier 86125 the offset 0x10, which lies in no executable section of "
+      "StarfieldSim.exe" +
+          kMisplacedTail + "\n"}},
     {"EightCopiesLoadingAtOnce",
      8,
      {},
@@ -374,5 +472,25 @@ TEST_P(SharedTableFault, WorksOrEndsThroughTheFatalPath) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SharedTableFault, testing::ValuesIn(kSharedTableCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another program takes the shared table's lock before the plugin loads and never lets go: after its bounded
+// wait the worker says why it waited and works from a private copy, without touching the shared mapping.
+TEST(SharedTableLockHeldElsewhere, TheWorkerWarnsOnceThenTopsUpFromAPrivateCopy) {
+    GameFolder game;
+    const auto run = game.run({L"--hold-table-lock", L"--no-drain", L"--load-after=0", L"--duration-ms=8000",
+                               L"--tick-ms=200", L"--boost=10/100", L"--ship-fuel=0.5/2", L"--quiet"});
+    ExpectEndedWith(run, 0);
+    EXPECT_TRUE(Contains(run.output, "table lock: held to the end of the run")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "final boostpack 100/100")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "final ship 2/2")) << run.output;
+    EXPECT_FALSE(Contains(run.output, "mapping: ")) << run.output;
+    EXPECT_EQ(EVTTest::CountPluginLogLines(EVTTest::kTableStillBeingMade, EVTTest::LineMatch::whole), 1)
+        << EVTTest::ReadPluginLog();
+    EXPECT_EQ(EVTTest::CountPluginLogLines(
+                  EVTTest::AddressLibraryInUse(game, "Steam", "decoded here into a private copy"),
+                  EVTTest::LineMatch::whole),
+              1)
+        << EVTTest::ReadPluginLog();
+}
 
 } // namespace

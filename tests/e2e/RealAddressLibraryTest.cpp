@@ -3,6 +3,7 @@
 // fresh game process.
 
 #include "AddressLibraryTestSupport.h"
+#include "ExecutableImageSize.h"
 #include "ExecutableVersion.h"
 #include "GameFolder.h"
 #include "GameIdentifiers.h"
@@ -129,21 +130,6 @@ TEST(RealFiles, EveryFileInThePluginsFormatIsARowOfTheTable) {
     }
 }
 
-// The size of the simulated game's image, as its header states it.
-std::uint64_t ImageSize(const std::filesystem::path& executable) {
-    const std::vector<std::uint8_t> bytes = EVTTest::ReadBytes(executable);
-    // Copied out of the file's bytes, which hold no headers to point into; at() stops a short file.
-    const auto read = [&bytes]<typename Header>(std::size_t at, Header& header) {
-        static_cast<void>(bytes.at(at + sizeof(Header) - 1));
-        std::memcpy(&header, bytes.data() + at, sizeof(Header));
-    };
-    IMAGE_DOS_HEADER dos;
-    read(0, dos);
-    IMAGE_NT_HEADERS64 nt;
-    read(static_cast<std::size_t>(dos.e_lfanew), nt);
-    return nt.OptionalHeader.SizeOfImage;
-}
-
 std::string Hex(std::uint64_t value) {
     char text[32];
     std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(value));
@@ -181,19 +167,27 @@ void PrintTo(const PlacementCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The game's image holds an executable and a writable section for the places, both well inside its image,
+// with the real files' offsets in them: 0x3000000 and 0x3000010 lie in the one, 0x4000000 in the other.
 const PlacementCase kPlacementCases[] = {
-    {"InsideTheGamesOwnImage", 0x1000, 0x3000000, 0x4000000,
-     "cannot place identifier 86125 (record lookup) at offset 0x1000: it lies inside the game's own image of "
-     "{image} bytes"},
+    {"InTheGamesOwnCode", 0x1000, 0x3000000, 0x4000000,
+     "cannot place identifier 86125 (record lookup) at offset 0x1000: it lies outside the game's executable "
+     "section for placed functions, 0x"},
+    {"AVariableInTheCodeSection", 0x3000000, 0x3000010, 0x3000020,
+     "cannot place identifier 865059 (player variable) at offset 0x3000020: it lies outside the game's "
+     "writable section for placed variables, 0x"},
+    {"AFunctionInTheDataSection", 0x3000000, 0x4000000, 0x4000010,
+     "cannot place identifier 173851 (current ship query) at offset 0x4000000: it lies outside the game's "
+     "executable section for placed functions, 0x"},
     {"BeyondTheAddressSpace", 0x3000000, 0x3001000, 0x7FFFFFFFFFFF0000,
-     "cannot place identifier 865059 (player variable) at offset 0x7fffffffffff0000: it lies beyond the "
-     "process's address space"},
+     "cannot place identifier 865059 (player variable) at offset 0x7fffffffffff0000: it lies outside the "
+     "game's image of {image} bytes"},
     {"TwoIdentifiersInOnePlace", 0x3000000, 0x3000008, 0x4000000,
      "cannot place identifier 173851 (current ship query) at offset 0x3000008: it overlaps identifier 86125 "
      "(record lookup)"},
-    // In the allocation granule the image ends in, where no reservation can start.
     {"JustPastTheImage", kImageEnd, 0x3000000, 0x4000000,
-     "cannot place identifier 86125 (record lookup) at offset {image}: the address space at "},
+     "cannot place identifier 86125 (record lookup) at offset {image}: it lies outside the game's image of "
+     "{image} bytes"},
 };
 
 class UnplaceableOffset : public testing::TestWithParam<PlacementCase> {};
@@ -201,17 +195,14 @@ class UnplaceableOffset : public testing::TestWithParam<PlacementCase> {};
 TEST_P(UnplaceableOffset, EndsTheSetupWithItsReasonBeforeAnyPluginLoads) {
     const PlacementCase& c = GetParam();
     GameFolder game;
-    const std::uint64_t image = ImageSize(game.path() / "StarfieldSim.exe");
-    if (c.recordLookup == kImageEnd && image % 0x10000 == 0) {
-        GTEST_SKIP() << "the image ends on a granule boundary";
-    }
+    const std::uint64_t image = EVTTest::ImageSize(game.path() / "StarfieldSim.exe");
     const auto resolve = [image](std::uint64_t offset) { return offset == kImageEnd ? image : offset; };
     WriteLibrary(game.plugins() / "versionlib-1-14-74-0.bin",
                  {{kRecordLookupId, resolve(c.recordLookup)},
                   {kCurrentShipId, resolve(c.currentShip)},
                   {kPlayerVariableId, resolve(c.playerVariable)}});
     std::string reason = c.reason;
-    if (const auto at = reason.find("{image}"); at != std::string::npos) {
+    for (auto at = reason.find("{image}"); at != std::string::npos; at = reason.find("{image}")) {
         reason.replace(at, 7, Hex(image));
     }
 

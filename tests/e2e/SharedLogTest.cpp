@@ -68,17 +68,26 @@ TEST(SharedLog, EightCopiesWithTwoWorkersEachKeepEveryLine) {
     const Lines messages = EVTTest::PluginLogMessages();
     const std::size_t loading = kLoadingLines.size() * kCopies;
     const std::size_t workers = kCopies * kWorkersPerCopy;
-    ASSERT_EQ(messages.size(), loading + 2 * workers) << log;
+    // Each copy's line of the address library in use: the first decodes the table, the others share it.
+    ASSERT_EQ(messages.size(), loading + 2 * workers + kCopies) << log;
     for (std::size_t i = 0; i < loading; ++i) {
         EXPECT_EQ(messages[i], kLoadingLines[i % kLoadingLines.size()]) << "line " << i + 1 << "\n" << log;
     }
-    // Then each worker's two lines, in whatever order the workers ran.
+    // Then each worker's two lines and each copy's library line, in whatever order the workers ran.
     const std::regex pointers(R"(\[I\] Critical pointers found, Player = \d+, BFuel = \d+, SFuel = \d+)");
     const Lines worker(messages.begin() + static_cast<std::ptrdiff_t>(loading), messages.end());
     EXPECT_EQ(std::count(worker.begin(), worker.end(), kRecordsFound), static_cast<long>(workers)) << log;
     EXPECT_EQ(std::count_if(worker.begin(), worker.end(),
                             [&](const std::string& line) { return std::regex_match(line, pointers); }),
               static_cast<long>(workers))
+        << log;
+    EXPECT_EQ(
+        std::count(worker.begin(), worker.end(), EVTTest::AddressLibraryInUse(game, "Steam", "decoded here")),
+        1)
+        << log;
+    EXPECT_EQ(std::count(worker.begin(), worker.end(),
+                         EVTTest::AddressLibraryInUse(game, "Steam", "shared by another plugin")),
+              kCopies - 1)
         << log;
 }
 

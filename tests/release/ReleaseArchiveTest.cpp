@@ -81,9 +81,11 @@ TEST(ReleaseArchive, AGameRunFromTheInstalledArchiveLogsTheDefaultsAndNoFailure)
     ASSERT_EQ(run.exitCode, 0u) << run.output;
 
     // The warning is the host glue's, for the host's menu interface of version 2: no failure.
-    const Lines expected = EVTTest::Concat({{EVTTest::kOutOfDateWarning, EVTTest::kBanner},
-                                            EVTTest::DefaultSettingsLines(),
-                                            {"[I] Message listener registered", EVTTest::kRecordsFound}});
+    const Lines expected = EVTTest::Concat(
+        {{EVTTest::kOutOfDateWarning, EVTTest::kBanner},
+         EVTTest::DefaultSettingsLines(),
+         {"[I] Message listener registered", EVTTest::AddressLibraryInUse(game, "Steam", "decoded here"),
+          EVTTest::kRecordsFound}});
     const Lines lines = PluginLogMessages();
     ASSERT_EQ(lines.size(), expected.size() + 1) << Joined(lines);
     EXPECT_EQ(Lines(lines.begin(), lines.end() - 1), expected);

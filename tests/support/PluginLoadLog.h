@@ -1,7 +1,10 @@
 #pragma once
 
+#include "GameFolder.h"
+
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the plugin logs as it loads in the simulated game, for the tests that compare its log whole.
@@ -14,6 +17,23 @@ inline constexpr char kOutOfDateWarning[] = "[W] interface definition is out of 
 inline constexpr char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
 // The worker's line once the game's data is loaded and its records are found.
 inline constexpr char kRecordsFound[] = "[I] Records 147489 and 6277 found, data loaded";
+
+// The simulated game's own address library file, as the worker names it once its table is ready: "decoded
+// here", "shared by another plugin" or "decoded here into a private copy".
+inline std::string AddressLibraryInUse(const GameFolder& game, std::string_view platform,
+                                       std::string_view how,
+                                       std::string_view fileName = "versionlib-1-14-74-0.bin",
+                                       std::size_t entries = 4096) {
+    const std::u8string path = (game.plugins() / fileName).u8string();
+    return "[I] Address library " + std::string(path.begin(), path.end()) + " in use for " +
+           std::string(platform) + ": " + std::to_string(entries) + " entries, " + std::string(how);
+}
+
+// The warning of a worker that waited its longest for the shared table's lock.
+inline constexpr char kTableStillBeingMade[] =
+    "[W] The shared address library table AddressLibrary-Offsets-v2-1-14-74-0-0 is still being made "
+    "elsewhere "
+    "after 5 s; using a private copy of the table";
 
 // Each setting's line for a value the file lacks and the line of its default, in the order they are read.
 struct DefaultSetting {

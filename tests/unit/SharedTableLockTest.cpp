@@ -4,6 +4,7 @@
 #include "REL/IDDatabase.h"
 
 #include "AddressLibraryLoadSupport.h"
+#include "CapturedLog.h"
 #include "ImportPatch.h"
 #include "REL/AddressLibraryFileName.h"
 #include "SFSE/TextConversion.h"
@@ -13,7 +14,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,69 @@ TEST(SharedTableLock, ATableLeftByAnAbandonedLockIsDecodedAgain) {
     database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
     EXPECT_EQ(database.id2offset(1), 0x10u);
     EXPECT_EQ(database.id2offset(2), 0x20u);
+}
+
+// Another program holds the lock and never lets go: the plugin waits a bounded time, says so once, and
+// decodes a private table of its own, sorted, leaving the mapping's name unused.
+TEST(SharedTableLock, ALockHeldElsewhereForLongerThanTheWaitGivesAPrivateTableAndOneWarning) {
+    const Version version(91, 9, 0, 0);
+    const TempFolder folder(TestFolderName());
+    const auto file = folder.write("lib.bin", LibraryFile(version, {{2, 0x20}, {1, 0x10}, {3, 0x30}}));
+    const std::wstring lockName = WideMappingName(version) + L"-Lock";
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> done{false};
+    std::thread holder([&] {
+        const UniqueHandle lock(CreateMutexW(nullptr, TRUE, lockName.c_str()));
+        held = true;
+        while (!done) {
+            Sleep(10);
+        }
+        ReleaseMutex(lock.get());
+    });
+    while (!held) {
+        Sleep(1);
+    }
+
+    const EVTTest::CapturedLog log;
+    IDDatabase database;
+    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    done = true;
+    holder.join();
+
+    ASSERT_EQ(database.table().size(), 3u);
+    EXPECT_EQ(database.id2offset(1), 0x10u);
+    EXPECT_EQ(database.id2offset(2), 0x20u);
+    EXPECT_EQ(database.id2offset(3), 0x30u);
+    const UniqueHandle published(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMappingName(version).c_str()));
+    EXPECT_FALSE(published) << "the private table was published";
+    const std::string name = "AddressLibrary-Offsets-v2-91-9-0-0--1";
+    const std::string shown = SFSE::wide_to_utf8(file.wstring()).value();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "[W] The shared address library table " + name +
+                                   " is still being made elsewhere after 5 s; using a private copy of "
+                                   "the table",
+                               "[I] Address library " + shown +
+                                   " in use for an unknown platform: 3 entries, decoded here into a "
+                                   "private copy"}));
+}
+
+// The line that says which library is in use tells a table decoded here from one another plugin shared.
+TEST(SharedTableLock, TheLineOfTheLibraryInUseTellsADecodedTableFromASharedOne) {
+    const Version version(91, 10, 0, 0);
+    const TempFolder folder(TestFolderName());
+    const auto file = folder.write("lib.bin", LibraryFile(version, {{1, 0x10}, {2, 0x20}}));
+    const std::string shown = SFSE::wide_to_utf8(file.wstring()).value();
+    const EVTTest::CapturedLog log;
+    IDDatabase first;
+    first.load_file(file.wstring(), version, 0);
+    IDDatabase second;
+    second.load_file(file.wstring(), version, 0);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[I] Address library " + shown +
+                                                         " in use for Steam: 2 entries, decoded here",
+                                                     "[I] Address library " + shown +
+                                                         " in use for Steam: 2 entries, shared by another "
+                                                         "plugin"}));
 }
 
 } // namespace

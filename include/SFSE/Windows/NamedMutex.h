@@ -3,7 +3,6 @@
 #include "SFSE/Windows/UniqueResource.h"
 
 #include <chrono>
-#include <optional>
 #include <string>
 
 namespace SFSE::windows {
@@ -15,7 +14,10 @@ public:
     enum class Taken {
         cleanly,
         abandoned, // its last owner ended without letting go; it is ours now all the same
+        timed_out, // not ours: someone held it for the whole limit
+        failed,
     };
+    static bool ours(Taken taken) noexcept { return taken == Taken::cleanly || taken == Taken::abandoned; }
 
     // Creates or opens the mutex; empty, with last_error() telling why, on failure.
     [[nodiscard]] static NamedMutex open_or_create(const std::wstring& name);
@@ -28,10 +30,8 @@ public:
     // Whether create_taken_or_open made the mutex rather than finding it.
     bool created() const noexcept { return created_; }
 
-    // Waits for the mutex; no value, with last_error() telling why, when the wait fails.
-    [[nodiscard]] std::optional<Taken> take() noexcept;
-    // Waits for the mutex at most the limit; no value when the limit passed or the wait failed.
-    [[nodiscard]] std::optional<Taken> take_within(std::chrono::milliseconds limit) noexcept;
+    // Waits for the mutex at most the limit; `failed`, with last_error() telling why, when the wait fails.
+    [[nodiscard]] Taken take_within(std::chrono::milliseconds limit) noexcept;
     void give_back() noexcept;
 
 private:

@@ -19,30 +19,19 @@ NamedMutex NamedMutex::create_taken_or_open(const std::wstring& name) {
     return result;
 }
 
-namespace {
-
-std::optional<NamedMutex::Taken> wait_for(HANDLE mutex, DWORD milliseconds) noexcept {
-    using Taken = NamedMutex::Taken;
-    switch (WaitForSingleObject(mutex, milliseconds)) {
+NamedMutex::Taken NamedMutex::take_within(std::chrono::milliseconds limit) noexcept {
+    // INFINITE is the largest count, so a longer limit is held just below it.
+    const auto count = std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, INFINITE - 1);
+    switch (WaitForSingleObject(mutex_.get(), static_cast<DWORD>(count))) {
     case WAIT_OBJECT_0:
         return Taken::cleanly;
     case WAIT_ABANDONED:
         return Taken::abandoned;
+    case WAIT_TIMEOUT:
+        return Taken::timed_out;
     default:
-        return std::nullopt;
+        return Taken::failed;
     }
-}
-
-} // namespace
-
-std::optional<NamedMutex::Taken> NamedMutex::take() noexcept {
-    return wait_for(mutex_.get(), INFINITE);
-}
-
-std::optional<NamedMutex::Taken> NamedMutex::take_within(std::chrono::milliseconds limit) noexcept {
-    // INFINITE is the largest count, so a longer limit is held just below it.
-    const auto count = std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, INFINITE - 1);
-    return wait_for(mutex_.get(), static_cast<DWORD>(count));
 }
 
 void NamedMutex::give_back() noexcept {
