@@ -81,7 +81,8 @@ TEST(ReleaseArchive, AGameRunFromTheInstalledArchiveLogsTheDefaultsAndNoFailure)
     ASSERT_EQ(run.exitCode, 0u) << run.output;
 
     // The warning is the host glue's, for the host's menu interface of version 2: no failure.
-    const Lines expected = EVTTest::Concat({{EVTTest::kOutOfDateWarning, EVTTest::kBanner},
+    const Lines expected = EVTTest::Concat({{EVTTest::kOutOfDateWarning, EVTTest::kBanner,
+                                             EVTTest::LoadedFromLine(game.plugins() / "Everthrust.dll")},
                                             EVTTest::DefaultSettingsLines(),
                                             {"[I] Message listener registered", EVTTest::kRecordsFound}});
     const Lines lines = PluginLogMessages();
