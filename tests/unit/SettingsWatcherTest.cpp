@@ -1,9 +1,11 @@
 #include "SettingsWatcher.h"
 
 #include "CapturedLog.h"
+#include "SFSE/Windows/UniqueResource.h"
 #include "Settings.h"
 #include "SettingsFileOnDisk.h"
 #include "TempFolder.h"
+#include "WindowsInclude.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -313,6 +315,22 @@ TEST(SettingsWatcher, SaysOnceWhyAChangedFileIsNotReadAndKeepsTheSettingsInForce
                "in force are kept until it is closed"}));
 }
 
+FILETIME LastWriteTime(const std::filesystem::path& file) {
+    FILETIME time{};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
+        time = data.ftLastWriteTime;
+    }
+    return time;
+}
+
+void SetLastWriteTime(const std::filesystem::path& file, const FILETIME& time) {
+    const SFSE::windows::UniqueHandle handle(CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES,
+                                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    SetFileTime(handle.get(), nullptr, nullptr, &time);
+}
+
 TEST(SettingsWatcher, LooksAtTheFileOnDiskWithoutAllocatingAndSeesItChange) {
     const EVTTest::TempFolder game;
     const std::filesystem::path settings =
@@ -327,8 +345,13 @@ TEST(SettingsWatcher, LooksAtTheFileOnDiskWithoutAllocatingAndSeesItChange) {
     watcher.look(At(500));
     watcher.look(At(1000));
     long during = allocations - before;
-    // Longer, since the file system's clock may not have moved since the first write.
+    // Longer, and with the write time it had, as a coarse clock (FAT32, exFAT, a network drive) leaves a
+    // second save within its tick: the size tells the change.
+    const FILETIME written = LastWriteTime(game.path() / settings);
     game.write(settings, File(125));
+    SetLastWriteTime(game.path() / settings, written);
+    const FILETIME restored = LastWriteTime(game.path() / settings);
+    ASSERT_EQ(CompareFileTime(&written, &restored), 0);
     before = allocations;
     watcher.look(At(2000)); // sees the change and waits for it to hold
     during += allocations - before;
