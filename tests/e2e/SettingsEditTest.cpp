@@ -280,9 +280,11 @@ TEST(SettingsEdit, ASlowSaveInPiecesSwitchesNothingOnAndAppliesOnlyWhatStoodInIt
     ASSERT_EQ(saved.substr(midLine - 12, 12), "bEnabled = f");
     const struct {
         std::wstring way;
-        bool partRead; // whether the first piece alone may be read, being whole lines of a closed file
+        bool partRead; // whether the first piece alone is read, being whole lines of a closed file
     } cases[] = {
         {L":steps=2000@" + std::to_wstring(midLine), false},
+        // Whole lines, but the writer still has the file open: not read.
+        {L":steps=2000@" + std::to_wstring(lineEnd), false},
         {L":closed-steps=2000@" + std::to_wstring(midLine), false},
         {L":closed-steps=2000@" + std::to_wstring(lineEnd), true},
     };
