@@ -304,6 +304,7 @@ everthrust_layer(everthrust_pure
         src/REL/Version.cpp
         src/SFSE/ShownFileName.cpp
         src/main/IniReader.cpp
+        src/main/SettingsNotes.cpp
         src/main/SettingsReader.cpp
         src/main/ValueConversion.cpp
     PUBLIC_HEADERS
@@ -327,6 +328,7 @@ everthrust_layer(everthrust_pure
         src/main/Refill.h
         src/main/SettingsReader.h
     PRIVATE_HEADERS
+        src/main/SettingsNotes.h
         src/main/ValueConversion.h
 )
 
@@ -442,11 +444,11 @@ everthrust_layer(everthrust_plugin
     PUBLIC_HEADERS
         src/main/MessageListener.h
         src/main/Settings.h
+        src/main/SettingsFile.h
         src/main/SettingsWatcher.h
     PRIVATE_HEADERS
         src/main/FuelKeeper.h
         src/main/GameOperations.h
-        src/main/SettingsFile.h
         src/main/SettingsFileOnDisk.h
     LINKS everthrust_host
 )

@@ -21,9 +21,11 @@ host:  --no-messaging --no-trampoline --no-menu --interface-version=N (all three
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
        --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
-       --edit-settings=MS:FILE[:rename|:write|:steps=PAUSE] (again for more edits; at MS the settings file
-           gets FILE's content: written beside it and renamed over it (the default), written in place, or
-           truncated and written in two halves with a pause of PAUSE ms before each; no FILE: it is removed)
+       --edit-settings=MS:FILE[:rename|:write|:steps=PAUSE[@CUT]|:closed-steps=PAUSE[@CUT]] (again for more
+           edits; at MS the settings file gets FILE's content: written beside it and renamed over it (the
+           default), written in place, or truncated and written in two pieces, cut after CUT bytes or in the
+           middle, with a pause of PAUSE ms before each, the file kept open throughout (steps) or closed after
+           each step and opened again (closed-steps); no FILE: it is removed)
 other: --platform=steam|gamepass|both|none
        --keep-addresslib (use the address library file found in Data\SFSE\Plugins, write none; the host's
            check still looks for the Steam name on Game Pass too, as the real host does, so beside a -1 file
@@ -110,20 +112,34 @@ std::optional<SettingsEdit> ParseSettingsEdit(std::string_view text) {
         return std::nullopt;
     }
     std::string_view from = text.substr(colon + 1);
-    SettingsEdit edit{*atMs, {}};
+    SettingsEdit edit;
+    edit.atMs = *atMs;
     const auto wayColon = from.rfind(':');
     const std::string_view way =
         wayColon == std::string_view::npos ? std::string_view() : from.substr(wayColon + 1);
     constexpr std::string_view steps = "steps=";
+    constexpr std::string_view closedSteps = "closed-steps=";
+    const bool open = way.substr(0, steps.size()) == steps;
+    const bool closed = way.substr(0, closedSteps.size()) == closedSteps;
     if (way == "rename" || way == "write") {
         edit.way = way == "write" ? SaveWay::in_place : SaveWay::rename;
         from = from.substr(0, wayColon);
-    } else if (way.substr(0, steps.size()) == steps) {
-        const auto pause = ParseUnsigned(way.substr(steps.size()));
+    } else if (open || closed) {
+        std::string_view pauseAndCut = way.substr(open ? steps.size() : closedSteps.size());
+        const auto at = pauseAndCut.find('@');
+        if (at != std::string_view::npos) {
+            const auto cut = ParseUnsigned(pauseAndCut.substr(at + 1));
+            if (!cut) {
+                return std::nullopt;
+            }
+            edit.stepCut = *cut;
+            pauseAndCut = pauseAndCut.substr(0, at);
+        }
+        const auto pause = ParseUnsigned(pauseAndCut);
         if (!pause) {
             return std::nullopt;
         }
-        edit.way = SaveWay::in_steps;
+        edit.way = open ? SaveWay::in_steps : SaveWay::in_closed_steps;
         edit.stepPauseMs = *pause;
         from = from.substr(0, wayColon);
     }

@@ -51,9 +51,10 @@ struct FuelValue {
 
 // How the player's editor saves the settings file.
 enum class SaveWay {
-    rename,   // writes a new file beside it, then renames that over it
-    in_place, // truncates it and writes the whole content in one write
-    in_steps, // truncates it, pauses, writes the first half, pauses, writes the rest
+    rename,          // writes a new file beside it, then renames that over it
+    in_place,        // truncates it and writes the whole content in one write
+    in_steps,        // truncates it, pauses, writes the first half, pauses, writes the rest, keeping it open
+    in_closed_steps, // the same, but closes the file after each step and opens it again for the next
 };
 
 // A player saving the settings file while the game runs: at the given game time its content is replaced by
@@ -64,6 +65,8 @@ struct SettingsEdit {
     SaveWay way = SaveWay::rename;
     // Each of the two pauses of a save in steps.
     std::uint32_t stepPauseMs = 0;
+    // Where a save in steps cuts the content: after this many bytes; none: in the middle.
+    std::optional<std::uint32_t> stepCut;
 };
 
 // How the simulated game plays.

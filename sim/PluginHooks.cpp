@@ -146,6 +146,7 @@ void PluginHooks::print_workers(bool timings) {
                    "latest",
                    static_cast<unsigned long long>(seen.passes), static_cast<unsigned long long>(seen.total),
                    static_cast<unsigned long long>(seen.allocations)));
+        console::Line(Format("workers: %llu pauses", static_cast<unsigned long long>(seen.pauses)));
     }
 }
 

@@ -21,25 +21,64 @@ void PauseFor(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// The plugin reads the file denying writers for the moment the read takes; an editor that meets it then tries
+// again, for a tenth of a second at most.
+template <class Attempt> bool Retried(Attempt attempt) {
+    for (int tries = 0; tries < 20; ++tries) {
+        if (attempt()) {
+            return true;
+        }
+        PauseFor(5);
+    }
+    return false;
+}
+
+bool Open(std::ofstream& out, std::ios::openmode mode) {
+    return Retried([&] {
+        out.clear();
+        out.open(SettingsFilePath(), std::ios::binary | mode);
+        return out.is_open();
+    });
+}
+
 // Writes the file where it is, as an editor that saves in place does: truncated first, then written, in one
-// piece or in two halves with a pause before each. The file stays open all the while, shared for reading.
+// piece or in two with a pause before each. The file stays open all the while, shared for reading and
+// writing, or, as a sync tool or a slow writer may do, is closed after each step and opened again to append.
 bool SaveInPlace(const SettingsEdit& edit, std::string_view bytes, const Timeline& timeline) {
-    std::ofstream out(SettingsFilePath(), std::ios::binary | std::ios::trunc);
-    if (edit.way != SaveWay::in_steps) {
+    std::ofstream out;
+    if (!Open(out, std::ios::trunc)) {
+        return false;
+    }
+    if (edit.way != SaveWay::in_steps && edit.way != SaveWay::in_closed_steps) {
         return WriteAndFlush(out, bytes);
     }
+    const bool closing = edit.way == SaveWay::in_closed_steps;
+    const auto nextStep = [&] {
+        if (closing) {
+            out.close();
+            PauseFor(edit.stepPauseMs);
+            return Open(out, std::ios::app);
+        }
+        PauseFor(edit.stepPauseMs);
+        return true;
+    };
     if (!out.flush()) {
         return false;
     }
-    timeline.event_now("settings file truncated");
-    PauseFor(edit.stepPauseMs);
-    const std::string_view first = bytes.substr(0, bytes.size() / 2);
+    timeline.event_now(closing ? "settings file truncated and closed" : "settings file truncated");
+    if (!nextStep()) {
+        return false;
+    }
+    const std::string_view first =
+        bytes.substr(0, std::min<std::size_t>(edit.stepCut.value_or(bytes.size() / 2), bytes.size()));
     if (!WriteAndFlush(out, first)) {
         return false;
     }
-    timeline.event_now(Format("settings file: first %zu of %zu bytes of %s written", first.size(),
-                              bytes.size(), edit.from.c_str()));
-    PauseFor(edit.stepPauseMs);
+    timeline.event_now(Format("settings file: first %zu of %zu bytes of %s written%s", first.size(),
+                              bytes.size(), edit.from.c_str(), closing ? ", closed" : ""));
+    if (!nextStep()) {
+        return false;
+    }
     return WriteAndFlush(out, bytes.substr(first.size()));
 }
 
@@ -51,6 +90,8 @@ const char* HowSaved(SaveWay way) {
         return "written in place";
     case SaveWay::in_steps:
         return "written in steps";
+    case SaveWay::in_closed_steps:
+        return "written in closed steps";
     }
     return "?";
 }
@@ -60,11 +101,11 @@ void Save(GameWorld& world, const SettingsEdit& edit, const Timeline& timeline) 
     bool done = false;
     if (edit.from.empty()) {
         what = "removed";
-        done = RemoveSettingsFile();
+        done = Retried(RemoveSettingsFile);
     } else {
         what = "saved with the content of " + edit.from + ", " + HowSaved(edit.way);
         const auto bytes = ReadBytes(edit.from);
-        done = bytes && (edit.way == SaveWay::rename ? RenameOverSettingsFile(*bytes)
+        done = bytes && (edit.way == SaveWay::rename ? Retried([&] { return RenameOverSettingsFile(*bytes); })
                                                      : SaveInPlace(edit, *bytes, timeline));
     }
     // The clock when the save is complete, for a test to measure how soon the plugin's log shows it read.

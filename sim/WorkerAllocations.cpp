@@ -19,6 +19,7 @@ struct Worker {
     std::atomic<std::uint64_t> passes{0};
     std::atomic<std::uint64_t> atFirstPass{0};
     std::atomic<std::uint64_t> atLatestPass{0};
+    std::atomic<std::uint64_t> pauses{0};
 };
 
 std::array<Worker, kMaxWorkers> workers;
@@ -54,6 +55,14 @@ void* CountedRealloc(void* block, std::size_t size) {
     return std::realloc(block, size);
 }
 
+// A worker that never pauses would keep a core busy without ever letting another thread of its priority run.
+void WINAPI CountedSleep(DWORD milliseconds) {
+    if (Worker* worker = Current()) {
+        worker->pauses.fetch_add(1, std::memory_order_relaxed);
+    }
+    Sleep(milliseconds);
+}
+
 } // namespace
 
 void Install(void* module, std::vector<ImportHook>& hooks) {
@@ -69,6 +78,9 @@ void Install(void* module, std::vector<ImportHook>& hooks) {
         if (auto hook = ImportHook::Install(module, "msvcrt.dll", import.function, import.replacement)) {
             hooks.push_back(std::move(*hook));
         }
+    }
+    if (auto hook = ImportHook::Install(module, "kernel32.dll", "Sleep", FunctionAddress(&CountedSleep))) {
+        hooks.push_back(std::move(*hook));
     }
 }
 
@@ -99,6 +111,7 @@ Passes Seen() {
         seen.passes += worker.passes.load();
         seen.total += worker.allocations.load();
         seen.allocations += worker.atLatestPass.load() - worker.atFirstPass.load();
+        seen.pauses += worker.pauses.load();
     }
     return seen;
 }

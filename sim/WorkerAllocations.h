@@ -9,10 +9,10 @@ namespace EVTSim {
 
 // Counts the heap allocations plugins make on their worker threads, through their C runtime's malloc, calloc
 // and realloc imports (operator new ends there too), and what each worker's passes cost: a pass is one
-// current-ship query, the one game call the worker makes on every pass.
+// current-ship query, the one game call the worker makes on every pass. Counts their calls of Sleep too.
 namespace worker_allocations {
 
-// Hooks the module's allocation imports; the hooks are added to `hooks`.
+// Hooks the module's allocation imports and its Sleep; the hooks are added to `hooks`.
 void Install(void* module, std::vector<ImportHook>& hooks);
 
 // Counts from now on for allocations made on this thread.
@@ -28,6 +28,8 @@ struct Passes {
     std::uint64_t total = 0;
     // Allocations made on worker threads between their first and their latest pass.
     std::uint64_t allocations = 0;
+    // Calls of Sleep on worker threads, of any length, 0 included.
+    std::uint64_t pauses = 0;
 };
 Passes Seen();
 

@@ -24,4 +24,10 @@ void LoadSettings();
 // Reads the five settings from the file's bytes and stores them, logging exactly as LoadSettings does.
 void ApplySettingsFile(std::string_view bytes);
 
+// Reads the file's bytes again while playing and stores what reads; the rest keeps the value in force.
+void ApplySettingsFileAgain(std::string_view bytes);
+
+// Where the settings file is looked for, absolute, for the log.
+[[nodiscard]] std::string SettingsFileShownPath();
+
 } // namespace EVTSettings

@@ -3,25 +3,54 @@
 #include "SFSE/Windows/Files.h"
 
 namespace EVTSettings {
+namespace {
 
-std::optional<std::string> ReadSettingsFile(std::wstring_view path) {
-    const SFSE::windows::UniqueHandle file =
-        SFSE::windows::open_for_reading(std::wstring(path), SFSE::windows::FileSharing::read_write);
+SettingsFileRead ReadResult(SettingsFileRead::Outcome outcome, std::uint64_t size = 0) {
+    SettingsFileRead result;
+    result.outcome = outcome;
+    result.size = size;
+    return result;
+}
+
+} // namespace
+
+SettingsFileRead ReadSettingsFile(std::wstring_view path, SettingsFileOpening opening) {
+    using Outcome = SettingsFileRead::Outcome;
+    const auto sharing = opening == SettingsFileOpening::denying_writers
+                             ? SFSE::windows::FileSharing::read_only
+                             : SFSE::windows::FileSharing::read_write;
+    const SFSE::windows::UniqueHandle file = SFSE::windows::open_for_reading(std::wstring(path), sharing);
     if (!file) {
-        return std::nullopt;
+        if (SFSE::windows::last_error_is_not_found()) {
+            return ReadResult(Outcome::missing);
+        }
+        if (opening == SettingsFileOpening::denying_writers &&
+            SFSE::windows::last_error_is_sharing_violation()) {
+            return ReadResult(Outcome::being_written);
+        }
+        return ReadResult(Outcome::unreadable);
+    }
+    // A file of no known size, a pipe say, is read up to the limit.
+    if (const auto size = SFSE::windows::bytes_left(file); size && *size > kSettingsFileSizeLimit) {
+        return ReadResult(Outcome::too_large, *size);
     }
 
-    std::string bytes;
+    SettingsFileRead result = ReadResult(Outcome::read);
     char chunk[4096];
     for (;;) {
         const auto read = SFSE::windows::read_some(file, chunk, sizeof(chunk));
         if (!read) {
-            return std::nullopt;
+            return ReadResult(Outcome::unreadable);
         }
         if (*read == 0) {
-            return bytes;
+            result.size = result.bytes.size();
+            return result;
         }
-        bytes.append(chunk, *read);
+        result.bytes.append(chunk, *read);
+        // A file that grows while it is read, shared with a writer, stops at the limit too.
+        if (result.bytes.size() > kSettingsFileSizeLimit) {
+            return ReadResult(Outcome::too_large, result.bytes.size());
+        }
     }
 }
 

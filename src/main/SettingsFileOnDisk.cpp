@@ -22,7 +22,9 @@ public:
         return SettingsFileStamp{stamp->last_write, stamp->size};
     }
 
-    std::optional<std::string> read() override { return ReadSettingsFile(kSettingsFile); }
+    SettingsFileRead read() override {
+        return ReadSettingsFile(kSettingsFile, SettingsFileOpening::denying_writers);
+    }
 };
 
 } // namespace

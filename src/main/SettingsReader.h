@@ -23,18 +23,34 @@ inline constexpr SettingsValues kDefaultSettings{};
 // Receives each settings line, finished, in the order it is written.
 using SettingsLineSink = std::function<void(std::string_view line)>;
 
-// Reads the five settings from the settings file's bytes; no bytes means the file could not be read, and
-// then every setting keeps its default. Every outcome goes to `sink`: one "Config read error" line without
-// bytes, otherwise five value lines in order, each after a failure line when its setting keeps the default.
+// What a setting that the file lacks, or whose value does not read, takes instead.
+enum class Fallback {
+    default_value, // the load at start: the built-in default, after a failure line
+    value_in_force // a reload: the value in force, so a half-written file changes nothing it lacks
+};
+
+// Reads the five settings from the settings file's bytes at load; no bytes means the file could not be read,
+// and then every setting keeps its default. Every outcome goes to `sink`: one "Config read error" line
+// without bytes, otherwise five value lines in order, each after a failure line and a line telling why when
+// its setting keeps the default; after them a line for a pause of 0 or below, and one for each section or key
+// that is not known.
 [[nodiscard]] SettingsValues ReadSettings(std::optional<std::string_view> bytes,
                                           const SettingsLineSink& sink);
 
-// One setting from the parsed file, or `fallback` with a failure line; then its value line.
+// Reads the file again while playing: as at load, except that a setting that does not read keeps its value in
+// `inForce`, and one the file lacks is no failure, only a line saying that it is kept.
+[[nodiscard]] SettingsValues ReadSettingsAgain(std::string_view bytes, const SettingsValues& inForce,
+                                               const SettingsLineSink& sink);
+
+// One setting from the parsed file, or `fallback` with a line telling why; then its value line.
 [[nodiscard]] bool ReadBoolSetting(const IniMap& ini, std::string_view section, std::string_view key,
-                                   bool fallback, const SettingsLineSink& sink);
+                                   bool fallback, const SettingsLineSink& sink,
+                                   Fallback kind = Fallback::default_value);
 [[nodiscard]] std::int32_t ReadIntSetting(const IniMap& ini, std::string_view section, std::string_view key,
-                                          std::int32_t fallback, const SettingsLineSink& sink);
+                                          std::int32_t fallback, const SettingsLineSink& sink,
+                                          Fallback kind = Fallback::default_value);
 [[nodiscard]] float ReadFloatSetting(const IniMap& ini, std::string_view section, std::string_view key,
-                                     float fallback, const SettingsLineSink& sink);
+                                     float fallback, const SettingsLineSink& sink,
+                                     Fallback kind = Fallback::default_value);
 
 } // namespace EVTSettings

@@ -3,7 +3,9 @@
 #include "SFSE/API.h"
 #include "SFSE/Logger.h"
 #include "SFSE/PluginVersionData.h"
+#include "SFSE/TextConversion.h"
 #include "SFSE/Trampoline.h"
+#include "SFSE/Windows/Modules.h"
 #include "Settings.h"
 #include "SettingsWatcher.h"
 
@@ -25,6 +27,10 @@ bool Load(const SFSE::LoadInterface* loadInterface) {
     const std::string_view pluginName(record->pluginName,
                                       strnlen(record->pluginName, sizeof(record->pluginName)));
     emit(Level::info, "{} version {} is loading into Starfield {}", pluginName, pluginVersion, gameVersion);
+    // Copies of the plugin under other names write to the same log: this line tells their blocks apart.
+    const auto ownPath = SFSE::windows::module_file_name(SFSE::windows::own_module());
+    emit(Level::info, "Loaded from {}",
+         ownPath ? SFSE::wide_to_utf8(*ownPath).value_or("an unknown file") : "an unknown file");
 
     SFSE::ReserveTrampoline(256, true);
     EVTSettings::StartWatchingSettings();

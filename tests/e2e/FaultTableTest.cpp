@@ -73,7 +73,7 @@ struct SettingsCase {
     Shape shape;
     // Made when the row runs, so the large files are not built in every test process.
     std::function<std::string()> bytes;
-    Lines settingsLines; // between the banner and the listener's line
+    Lines settingsLines; // between the banner's and the listener's lines; "{ini}" stands for the file's path
 };
 
 void PrintTo(const SettingsCase& c, std::ostream* os) {
@@ -86,6 +86,18 @@ Lines Read(std::initializer_list<const char*> lines) {
 
 const Lines kAllDefaultsWithFailures = EVTTest::DefaultSettingsLinesWithFailures();
 const Lines kReadError = {"[I] Config read error, all settings set to default"};
+
+Lines TooLarge(std::uint64_t size) {
+    return {"[I] Settings file {ini} is " + std::to_string(size) +
+                " bytes, larger than the limit of 1 MiB, so it is not read",
+            kReadError[0]};
+}
+
+// The size limit's own size, 1 MiB: read.
+std::string OneLineUpToTheLimit() {
+    const std::string start = "[Boostpack]\nfLowValue = 40.";
+    return start + std::string(1024 * 1024 - start.size() - 2, '0') + "1\n";
+}
 
 constexpr char kAllFive[] = "[General]\r\niSleepTime = 10\r\n[Boostpack]\r\nbEnabled = false\r\n"
                             "fLowValue = 40\r\n[Spaceship]\r\nbEnabled = false\r\nfLowValue = 0.5\r\n";
@@ -127,33 +139,49 @@ std::string Utf16WithByteOrderMark(std::string_view ascii) {
 const SettingsCase kSettingsCases[] = {
     {"AFolderOfThatName", Shape::folder, Text(""), kReadError},
     {"LockedByAnotherProcess", Shape::locked, Text(kAllFive), kReadError},
-    {"BinaryGarbage", Shape::file, BinaryGarbage, kAllDefaultsWithFailures},
-    {"TenMegabytesLong", Shape::file, TenMegabytes,
-     Read({"[I] Int value [General]iSleepTime is 10", "[I] Bool value [Boostpack]bEnabled is false",
-           "[I] Float value [Boostpack]fLowValue is 40", "[I] Bool value [Spaceship]bEnabled is false",
-           "[I] Float value [Spaceship]fLowValue is 0.5"})},
-    // A number of a million digits: 40.000...0001.
+    // One line of the garbage happens to read as a section header: named, its bytes shown as codes.
+    {"BinaryGarbage", Shape::file, BinaryGarbage,
+     EVTTest::Concat(
+         {kAllDefaultsWithFailures,
+          {R"([I] Unknown section [\xB3\xAE\xA1lj\x94/\x1C\x85Q\xC3\xE6\xC3\xBD )"
+           R"(\xC8\xE7\xD7\xE8\xDA\xB0\x15\xE7U\xDB\xDAg<\xD6] in the settings file, ignored)"}})},
+    // Above the size limit, so not read at all, the values at its start neither.
+    {"TenMegabytesLong", Shape::file, TenMegabytes, TooLarge(10485838)},
+    // A number of a million digits: 40.000...0001, in a file 29 bytes above the limit, and one exactly at it.
     {"OneLineOfOneMegabyte", Shape::file,
      [] { return "[Boostpack]\nfLowValue = 40." + std::string(1024 * 1024, '0') + "1\n"; },
-     Read({"[I] Failed to read [General]iSleepTime ini value", "[I] Int value [General]iSleepTime is 50",
-           "[I] Failed to read [Boostpack]bEnabled ini value", "[I] Bool value [Boostpack]bEnabled is true",
-           "[I] Float value [Boostpack]fLowValue is 40", "[I] Failed to read [Spaceship]bEnabled ini value",
+     TooLarge(1048605)},
+    {"OneLineUpToTheSizeLimit", Shape::file, OneLineUpToTheLimit,
+     Read({"[I] Failed to read [General]iSleepTime ini value",
+           "[I] [General]iSleepTime is not in the settings file, so its default is used",
+           "[I] Int value [General]iSleepTime is 50", "[I] Failed to read [Boostpack]bEnabled ini value",
+           "[I] [Boostpack]bEnabled is not in the settings file, so its default is used",
+           "[I] Bool value [Boostpack]bEnabled is true", "[I] Float value [Boostpack]fLowValue is 40",
+           "[I] Failed to read [Spaceship]bEnabled ini value",
+           "[I] [Spaceship]bEnabled is not in the settings file, so its default is used",
            "[I] Bool value [Spaceship]bEnabled is true", "[I] Failed to read [Spaceship]fLowValue ini value",
+           "[I] [Spaceship]fLowValue is not in the settings file, so its default is used",
            "[I] Float value [Spaceship]fLowValue is 1"})},
     // The file is read as bytes: its NULs are dropped, but the byte order mark stays in front of the first
     // header, which then opens no section, so the first section's settings keep their defaults.
     {"Utf16WithByteOrderMark", Shape::file, [] { return Utf16WithByteOrderMark(kAllFive); },
-     Read({"[I] Failed to read [General]iSleepTime ini value", "[I] Int value [General]iSleepTime is 50",
-           "[I] Bool value [Boostpack]bEnabled is false", "[I] Float value [Boostpack]fLowValue is 40",
-           "[I] Bool value [Spaceship]bEnabled is false", "[I] Float value [Spaceship]fLowValue is 0.5"})},
+     Read({"[I] Failed to read [General]iSleepTime ini value",
+           "[I] [General]iSleepTime is not in the settings file, so its default is used",
+           "[I] Int value [General]iSleepTime is 50", "[I] Bool value [Boostpack]bEnabled is false",
+           "[I] Float value [Boostpack]fLowValue is 40", "[I] Bool value [Spaceship]bEnabled is false",
+           "[I] Float value [Spaceship]fLowValue is 0.5"})},
     // Values have no inline comments: numbers stop before them, but "false ; off" is no bool.
     {"CopiedFromAWebPageWithComments", Shape::file,
      Text("[General]\r\niSleepTime = 100 ; ms between checks\r\n[Boostpack]\r\nbEnabled = false ; off\r\n"
           "fLowValue = 40 ; percent\r\n[Spaceship]\r\nbEnabled = false ; off\r\nfLowValue = 0.5 ; units\r\n"),
      Read({"[I] Int value [General]iSleepTime is 100", "[I] Failed to read [Boostpack]bEnabled ini value",
+           "[I] [Boostpack]bEnabled holds \"false ; off\", which does not read as a bool: a comment after a "
+           "value is not allowed; its default is used",
            "[I] Bool value [Boostpack]bEnabled is true", "[I] Float value [Boostpack]fLowValue is 40",
-           "[I] Failed to read [Spaceship]bEnabled ini value", "[I] Bool value [Spaceship]bEnabled is true",
-           "[I] Float value [Spaceship]fLowValue is 0.5"})},
+           "[I] Failed to read [Spaceship]bEnabled ini value",
+           "[I] [Spaceship]bEnabled holds \"false ; off\", which does not read as a bool: a comment after a "
+           "value is not allowed; its default is used",
+           "[I] Bool value [Spaceship]bEnabled is true", "[I] Float value [Spaceship]fLowValue is 0.5"})},
 };
 
 class SettingsFault : public testing::TestWithParam<SettingsCase> {};
@@ -165,8 +193,13 @@ TEST_P(SettingsFault, KeepsDefaultsWithFailureLinesAndLoads) {
     const auto run = game.run({L"--duration-ms=0", L"--messages=", L"--quiet"});
     ExpectEndedWith(run, 0);
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
-    Lines expected{kOutOfDateWarning, kBanner};
-    expected.insert(expected.end(), c.settingsLines.begin(), c.settingsLines.end());
+    Lines expected{kOutOfDateWarning, kBanner, EVTTest::LoadedFromLine(game.plugins() / "Everthrust.dll")};
+    for (std::string line : c.settingsLines) {
+        if (const auto at = line.find("{ini}"); at != std::string::npos) {
+            line.replace(at, 5, (game.plugins() / "Everthrust.ini").string());
+        }
+        expected.push_back(line);
+    }
     expected.push_back("[I] Message listener registered");
     EXPECT_EQ(EVTTest::PluginLoadLines(), expected);
 }

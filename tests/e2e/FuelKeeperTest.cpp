@@ -239,4 +239,26 @@ TEST(FuelKeeper, APassAllocatesNothing) {
     EXPECT_FALSE(Contains(run.output, "refills boostpack=0 ship=0")) << run.output;
 }
 
+// A pause of 0 makes passes without a pause, but the worker still gives up its time slice after each, and the
+// log says that this keeps a core busy.
+TEST(FuelKeeper, APauseOfZeroYieldsAfterEveryPassAndIsWarnedOf) {
+    GameFolder game;
+    game.write_settings("[General]\niSleepTime = 0\n");
+    const auto run =
+        game.run({L"--load-after=0", L"--duration-ms=300", L"--tick-ms=20", L"--timings", L"--quiet"});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    std::smatch passes;
+    std::smatch pauses;
+    ASSERT_TRUE(std::regex_search(run.output, passes, std::regex(R"(workers: (\d+) passes;)"))) << run.output;
+    ASSERT_TRUE(std::regex_search(run.output, pauses, std::regex(R"(workers: (\d+) pauses)"))) << run.output;
+    const unsigned long passCount = std::stoul(passes[1].str());
+    EXPECT_GE(passCount, 20u) << run.output;
+    // One pause after each pass; the latest pass may not have reached its own yet.
+    EXPECT_GE(std::stoul(pauses[1].str()) + 1, passCount) << run.output;
+    EXPECT_EQ(
+        EVTTest::CountPluginLogLines("[I] [General]iSleepTime is 0 or below: the fuel keeper runs without "
+                                     "a pause between its passes, which keeps a whole processor core busy"),
+        1);
+}
+
 } // namespace

@@ -28,6 +28,15 @@ std::string Banner(std::string_view gameVersion) {
            std::string(gameVersion);
 }
 
+std::string LoadedFrom(const GameFolder& game) {
+    return EVTTest::LoadedFromLine(game.plugins() / "Everthrust.dll");
+}
+
+std::string NoSettingsFile(const GameFolder& game) {
+    return "[I] No settings file at " + (game.plugins() / "Everthrust.ini").string() +
+           ": the defaults are in use, which is fine; the file is needed only to change them";
+}
+
 // A run that loads the plugin and ends: no message is delivered and no game time passes.
 EVTTest::ChildResult LoadOnly(const GameFolder& game, std::vector<std::wstring> options = {}) {
     options.insert(options.end(), {L"--duration-ms=0", L"--messages=", L"--quiet"});
@@ -48,16 +57,16 @@ TEST(PluginLoad, WithoutASettingsFileLogsTheDefaultsAndRegistersTheListener) {
     GameFolder game;
     const auto run = LoadOnly(game);
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> true")) << run.output;
-    EXPECT_EQ(PluginLoadLines(),
-              (Lines{kOutOfDateWarning, kBanner, "[I] Config read error, all settings set to default",
-                     "[I] Message listener registered"}));
+    EXPECT_EQ(PluginLoadLines(), (Lines{kOutOfDateWarning, kBanner, LoadedFrom(game), NoSettingsFile(game),
+                                        "[I] Config read error, all settings set to default",
+                                        "[I] Message listener registered"}));
 }
 
 TEST(PluginLoad, AnEmptySettingsFileLogsEveryFailureAndKeepsTheDefaults) {
     GameFolder game;
     game.write_settings("");
     LoadOnly(game);
-    EXPECT_EQ(PluginLoadLines(), Concat({{kOutOfDateWarning, kBanner},
+    EXPECT_EQ(PluginLoadLines(), Concat({{kOutOfDateWarning, kBanner, LoadedFrom(game)},
                                          EVTTest::DefaultSettingsLinesWithFailures(),
                                          {"[I] Message listener registered"}}));
 }
@@ -79,7 +88,7 @@ TEST(PluginLoad, AFullSettingsFileIsReadWithBomCrLfAndAnySpelling) {
     LoadOnly(game);
     EXPECT_EQ(
         PluginLoadLines(),
-        (Lines{kOutOfDateWarning, kBanner, "[I] Int value [General]iSleepTime is 10",
+        (Lines{kOutOfDateWarning, kBanner, LoadedFrom(game), "[I] Int value [General]iSleepTime is 10",
                "[I] Bool value [Boostpack]bEnabled is false", "[I] Float value [Boostpack]fLowValue is 25",
                "[I] Bool value [Spaceship]bEnabled is true", "[I] Float value [Spaceship]fLowValue is 0.5",
                "[I] Message listener registered"}));
@@ -104,9 +113,9 @@ TEST(PluginLoad, WithoutMessagingTheListenerIsNotRegistered) {
     GameFolder game;
     const auto run = LoadOnly(game, {L"--no-messaging"});
     EXPECT_TRUE(Contains(run.output, "SFSEPlugin_Load -> false")) << run.output;
-    EXPECT_EQ(PluginLoadLines(),
-              (Lines{kOutOfDateWarning, kBanner, "[I] Config read error, all settings set to default",
-                     "[I] Message listener not registered"}));
+    EXPECT_EQ(PluginLoadLines(), (Lines{kOutOfDateWarning, kBanner, LoadedFrom(game), NoSettingsFile(game),
+                                        "[I] Config read error, all settings set to default",
+                                        "[I] Message listener not registered"}));
 }
 
 TEST(PluginLoad, ARefusedListenerIsAnErrorAndTheLoadAnswersFalse) {

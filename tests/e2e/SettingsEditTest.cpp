@@ -53,6 +53,12 @@ struct Reload {
     Lines values;
 };
 
+bool IsValueLine(const std::string& line) {
+    return line.rfind("[I] Int value ", 0) == 0 || line.rfind("[I] Bool value ", 0) == 0 ||
+           line.rfind("[I] Float value ", 0) == 0;
+}
+
+// Each reading's five value lines; the lines telling why a setting kept its value stand between them.
 std::vector<Reload> Reloads() {
     static const std::regex line(
         R"(^\[(\d\d):(\d\d):(\d\d)\.(\d\d\d)\] \[[ \d]+\] \[I\] Settings file changed, read again)");
@@ -66,9 +72,13 @@ std::vector<Reload> Reloads() {
         const std::string text = log.substr(start, end - start);
         std::smatch clock;
         if (std::regex_search(text, clock, line)) {
-            const auto values = messages.begin() + static_cast<std::ptrdiff_t>(index) + 1;
-            const auto valuesEnd = messages.end() - values < 5 ? messages.end() : values + 5;
-            reloads.push_back({ClockMs(clock[1], clock[2], clock[3], clock[4]), Lines(values, valuesEnd)});
+            Reload reload{ClockMs(clock[1], clock[2], clock[3], clock[4]), {}};
+            for (std::size_t next = index + 1; next < messages.size() && reload.values.size() < 5; ++next) {
+                if (IsValueLine(messages[next])) {
+                    reload.values.push_back(messages[next]);
+                }
+            }
+            reloads.push_back(reload);
         }
         start = end + 2;
     }
@@ -252,6 +262,62 @@ TEST(SettingsEdit, EveryEditAppliesWithinOneAndAHalfSecondsWhateverThePause) {
     ASSERT_GE(saved, 0.0) << run.output;
     EXPECT_GT(refilled, saved) << run.output;
     EXPECT_LE(refilled - saved, 1.5) << run.output;
+}
+
+// A save in pieces 2 s apart, as a sync tool, a virus scanner or a slow network drive makes them: truncated,
+// then the first piece, then the rest, with the file kept open between them or closed. Both switches are off
+// before and after, and the fuels stand below their thresholds, so that a switch turned on for a moment shows
+// as a refill. Nothing but what stood in the save is applied, no failure line is written, and the whole save
+// applies soon after its last piece.
+TEST(SettingsEdit, ASlowSaveInPiecesSwitchesNothingOnAndAppliesOnlyWhatStoodInIt) {
+    const std::string before = "[General]\niSleepTime = 10\n[Boostpack]\nbEnabled = false\nfLowValue = 25\n"
+                               "[Spaceship]\nbEnabled = false\nfLowValue = 1\n";
+    const std::string saved = "[General]\niSleepTime = 20\n[Boostpack]\nbEnabled = false\nfLowValue = 30\n"
+                              "[Spaceship]\nbEnabled = false\nfLowValue = 1.5\n";
+    const Lines savedValues = {
+        "[I] Int value [General]iSleepTime is 20", "[I] Bool value [Boostpack]bEnabled is false",
+        "[I] Float value [Boostpack]fLowValue is 30", "[I] Bool value [Spaceship]bEnabled is false",
+        "[I] Float value [Spaceship]fLowValue is 1.5"};
+    // In the middle of the ship's switch, "bEnabled = f"; and at the end of the line "[Spaceship]".
+    const std::size_t midLine = saved.find("[Spaceship]\nbEnabled = ") + 24;
+    const std::size_t lineEnd = saved.find("[Spaceship]\n") + 12;
+    ASSERT_EQ(saved.substr(midLine - 12, 12), "bEnabled = f");
+    const struct {
+        std::wstring way;
+        bool partRead; // whether the first piece alone is read, being whole lines of a closed file
+    } cases[] = {
+        {L":steps=2000@" + std::to_wstring(midLine), false},
+        // Whole lines, but the writer still has the file open: not read.
+        {L":steps=2000@" + std::to_wstring(lineEnd), false},
+        {L":closed-steps=2000@" + std::to_wstring(midLine), false},
+        {L":closed-steps=2000@" + std::to_wstring(lineEnd), true},
+    };
+    for (const auto& c : cases) {
+        GameFolder game;
+        game.write_settings(before);
+        std::ofstream(game.path() / "saved.ini", std::ios::binary) << saved;
+        const auto run =
+            game.run({L"--no-drain", L"--boost=10/100", L"--ship-fuel=0.5/2", L"--load-after=0",
+                      L"--tick-ms=50", L"--duration-ms=6200", L"--edit-settings=300:saved.ini" + c.way});
+        ASSERT_EQ(run.exitCode, 0u) << run.output;
+        const std::string context = run.output + ReadPluginLog();
+
+        EXPECT_FALSE(Contains(run.output, "topped up by plugin")) << context;
+        EXPECT_TRUE(Contains(run.output, "final boostpack 10/100")) << context;
+        EXPECT_EQ(CountPluginLogLines("Failed to read"), 0) << context;
+        const std::vector<Save> saves = Saves(run.output);
+        const std::vector<Reload> reloads = Reloads();
+        ASSERT_EQ(saves.size(), 1u) << context;
+        ASSERT_EQ(reloads.size(), c.partRead ? 2u : 1u) << context;
+        if (c.partRead) {
+            // The first piece's settings, and for the ship the values in force, which the save keeps.
+            EXPECT_EQ(reloads[0].values, (Lines{savedValues[0], savedValues[1], savedValues[2],
+                                                savedValues[3], "[I] Float value [Spaceship]fLowValue is 1"}))
+                << context;
+        }
+        EXPECT_EQ(reloads.back().values, savedValues) << context;
+        EXPECT_LE(MsBetween(saves[0].clockMs, reloads.back().clockMs), 1500) << context;
+    }
 }
 
 } // namespace

@@ -21,9 +21,12 @@ using Lines = std::vector<std::string>;
 constexpr int kCopies = 8;
 constexpr int kWorkersPerCopy = 2;
 
+// Each copy's loading lines; after the banner, the line naming the copy's file stands in for it here.
+constexpr char kLoadedFromSlot[] = "Loaded from";
 const Lines kLoadingLines = {
     EVTTest::kOutOfDateWarning,
     EVTTest::kBanner,
+    kLoadedFromSlot,
     "[I] Int value [General]iSleepTime is 1",
     "[I] Bool value [Boostpack]bEnabled is true",
     "[I] Float value [Boostpack]fLowValue is 40",
@@ -71,7 +74,15 @@ TEST(SharedLog, EightCopiesWithTwoWorkersEachKeepEveryLine) {
     // Each copy's line of the address library in use: the first decodes the table, the others share it.
     ASSERT_EQ(messages.size(), loading + 2 * workers + kCopies) << log;
     for (std::size_t i = 0; i < loading; ++i) {
-        EXPECT_EQ(messages[i], kLoadingLines[i % kLoadingLines.size()]) << "line " << i + 1 << "\n" << log;
+        std::string expected = kLoadingLines[i % kLoadingLines.size()];
+        if (expected == kLoadedFromSlot) {
+            // The copies load in the order of their names: Everthrust.dll, then EverthrustCopy2.dll and on.
+            const std::size_t copy = i / kLoadingLines.size() + 1;
+            expected = EVTTest::LoadedFromLine(
+                game.plugins() /
+                (copy == 1 ? "Everthrust.dll" : "EverthrustCopy" + std::to_string(copy) + ".dll"));
+        }
+        EXPECT_EQ(messages[i], expected) << "line " << i + 1 << "\n" << log;
     }
     // Then each worker's two lines and each copy's library line, in whatever order the workers ran.
     const std::regex pointers(R"(\[I\] Critical pointers found, Player = \d+, BFuel = \d+, SFuel = \d+)");

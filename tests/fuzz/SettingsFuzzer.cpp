@@ -88,9 +88,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
+    // The model covers the failure and value lines; the lines that explain them stand beside them, and
+    // must be whole lines too.
     std::vector<std::string> lines;
-    const EVTSettings::SettingsValues values =
-        EVTSettings::ReadSettings(file, [&](std::string_view line) { lines.emplace_back(line); });
+    const EVTSettings::SettingsValues values = EVTSettings::ReadSettings(file, [&](std::string_view line) {
+        FUZZ_CHECK(!line.empty() && line.find('\n') == std::string_view::npos &&
+                   line.find('\r') == std::string_view::npos);
+        const bool modelled = line.starts_with("Failed to read ") || line.starts_with("Int value ") ||
+                              line.starts_with("Bool value ") || line.starts_with("Float value ");
+        if (modelled) {
+            lines.emplace_back(line);
+        }
+    });
 
     using namespace EVTFuzz;
     ExpectedLines expected(file, std::move(lines));

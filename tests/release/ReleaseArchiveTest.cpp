@@ -82,7 +82,8 @@ TEST(ReleaseArchive, AGameRunFromTheInstalledArchiveLogsTheDefaultsAndNoFailure)
 
     // The warning is the host glue's, for the host's menu interface of version 2: no failure.
     const Lines expected = EVTTest::Concat(
-        {{EVTTest::kOutOfDateWarning, EVTTest::kBanner},
+        {{EVTTest::kOutOfDateWarning, EVTTest::kBanner,
+          EVTTest::LoadedFromLine(game.plugins() / "Everthrust.dll")},
          EVTTest::DefaultSettingsLines(),
          {"[I] Message listener registered", EVTTest::AddressLibraryInUse(game, "Steam", "decoded here"),
           EVTTest::kRecordsFound}});

@@ -2,6 +2,7 @@
 
 #include "GameFolder.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ namespace EVTTest {
 inline constexpr char kOutOfDateWarning[] = "[W] interface definition is out of date";
 // The banner in the simulated game's default version.
 inline constexpr char kBanner[] = "[I] Everthrust version 1.2.0.0 is loading into Starfield 1.14.74.0";
+// The line after the banner that names the DLL file the copy was loaded from.
+inline std::string LoadedFromLine(const std::filesystem::path& dll) {
+    return "[I] Loaded from " + dll.string();
+}
+
 // The worker's line once the game's data is loaded and its records are found.
 inline constexpr char kRecordsFound[] = "[I] Records 147489 and 6277 found, data loaded";
 
@@ -38,14 +44,25 @@ inline constexpr char kTableStillBeingMade[] =
 // Each setting's line for a value the file lacks and the line of its default, in the order they are read.
 struct DefaultSetting {
     const char* failure;
+    const char* missing; // why: the file lacks the key
     const char* value;
 };
 inline constexpr DefaultSetting kDefaultSettings[] = {
-    {"[I] Failed to read [General]iSleepTime ini value", "[I] Int value [General]iSleepTime is 50"},
-    {"[I] Failed to read [Boostpack]bEnabled ini value", "[I] Bool value [Boostpack]bEnabled is true"},
-    {"[I] Failed to read [Boostpack]fLowValue ini value", "[I] Float value [Boostpack]fLowValue is 25"},
-    {"[I] Failed to read [Spaceship]bEnabled ini value", "[I] Bool value [Spaceship]bEnabled is true"},
-    {"[I] Failed to read [Spaceship]fLowValue ini value", "[I] Float value [Spaceship]fLowValue is 1"},
+    {"[I] Failed to read [General]iSleepTime ini value",
+     "[I] [General]iSleepTime is not in the settings file, so its default is used",
+     "[I] Int value [General]iSleepTime is 50"},
+    {"[I] Failed to read [Boostpack]bEnabled ini value",
+     "[I] [Boostpack]bEnabled is not in the settings file, so its default is used",
+     "[I] Bool value [Boostpack]bEnabled is true"},
+    {"[I] Failed to read [Boostpack]fLowValue ini value",
+     "[I] [Boostpack]fLowValue is not in the settings file, so its default is used",
+     "[I] Float value [Boostpack]fLowValue is 25"},
+    {"[I] Failed to read [Spaceship]bEnabled ini value",
+     "[I] [Spaceship]bEnabled is not in the settings file, so its default is used",
+     "[I] Bool value [Spaceship]bEnabled is true"},
+    {"[I] Failed to read [Spaceship]fLowValue ini value",
+     "[I] [Spaceship]fLowValue is not in the settings file, so its default is used",
+     "[I] Float value [Spaceship]fLowValue is 1"},
 };
 
 // The five defaults' lines, as a settings file that holds each at its default is logged.
@@ -57,11 +74,13 @@ inline std::vector<std::string> DefaultSettingsLines() {
     return lines;
 }
 
-// Each default's line after its failure's, as a settings file that holds none of them is logged.
+// Each default's line after its failure's and the reason's, as a settings file that holds none of them is
+// logged.
 inline std::vector<std::string> DefaultSettingsLinesWithFailures() {
     std::vector<std::string> lines;
     for (const DefaultSetting& setting : kDefaultSettings) {
         lines.emplace_back(setting.failure);
+        lines.emplace_back(setting.missing);
         lines.emplace_back(setting.value);
     }
     return lines;

@@ -1,7 +1,10 @@
 #include "SettingsFile.h"
 
 #include "SFSE/Windows/UniqueResource.h"
+#include "TempFolder.h"
 #include "WindowsInclude.h"
+
+#include <optional>
 
 #include <string>
 #include <thread>
@@ -9,6 +12,48 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using EVTSettings::SettingsFileOpening;
+using Outcome = EVTSettings::SettingsFileRead::Outcome;
+
+// What a read of the file finds: whole up to the size limit, refused above it, and while denying writers, not
+// read as long as another program has the file open for writing.
+TEST(ReadSettingsFile, ReadsUpToTheSizeLimitAndNotWhileAWriterHasTheFileOpen) {
+    const EVTTest::TempFolder folder;
+    const std::string limit(EVTSettings::kSettingsFileSizeLimit, ';');
+    const struct Case {
+        const char* name;
+        std::optional<std::string> content; // none: no file
+        bool heldByWriter;
+        SettingsFileOpening opening;
+        Outcome outcome;
+        std::uint64_t size;
+    } cases[] = {
+        {"small.ini", "[General]\n", false, SettingsFileOpening::denying_writers, Outcome::read, 10},
+        {"limit.ini", limit, false, SettingsFileOpening::shared, Outcome::read, limit.size()},
+        {"above.ini", limit + "\n", false, SettingsFileOpening::shared, Outcome::too_large, limit.size() + 1},
+        {"absent.ini", std::nullopt, false, SettingsFileOpening::shared, Outcome::missing, 0},
+        {"written.ini", "[Gen", true, SettingsFileOpening::denying_writers, Outcome::being_written, 0},
+        // At load the file is shared as every reader shares it.
+        {"shared.ini", "[Gen", true, SettingsFileOpening::shared, Outcome::read, 4},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path path = folder.path() / c.name;
+        if (c.content) {
+            folder.write(c.name, *c.content);
+        }
+        // As an editor holds it between two pieces of a save: open for writing, sharing reading and writing.
+        const SFSE::windows::UniqueHandle writer(
+            c.heldByWriter ? CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                           : INVALID_HANDLE_VALUE);
+        ASSERT_EQ(static_cast<bool>(writer), c.heldByWriter) << c.name;
+        const auto file = EVTSettings::ReadSettingsFile(path.wstring(), c.opening);
+        EXPECT_EQ(file.outcome, c.outcome) << c.name;
+        EXPECT_EQ(file.size, c.size) << c.name;
+        EXPECT_EQ(file.bytes.size(), c.outcome == Outcome::read ? c.size : 0) << c.name;
+    }
+}
 
 // A pipe stands for a file whose read fails part-way, as on a network share that drops: its reader gets the
 // start of a settings file, then its next read fails.
@@ -34,11 +79,12 @@ TEST(ReadSettingsFile, AReadThatFailsPartWayGivesNothing) {
         delivered = written == start.size() && FlushFileBuffers(pipe.get());
         DisconnectNamedPipe(pipe.get());
     });
-    const auto bytes = EVTSettings::ReadSettingsFile(name);
+    const auto file = EVTSettings::ReadSettingsFile(name, EVTSettings::SettingsFileOpening::shared);
     writer.join();
 
     ASSERT_TRUE(delivered);
-    EXPECT_FALSE(bytes.has_value()) << *bytes;
+    EXPECT_EQ(file.outcome, EVTSettings::SettingsFileRead::Outcome::unreadable) << file.bytes;
+    EXPECT_EQ(file.bytes, "");
 }
 
 } // namespace

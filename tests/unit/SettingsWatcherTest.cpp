@@ -1,9 +1,11 @@
 #include "SettingsWatcher.h"
 
 #include "CapturedLog.h"
+#include "SFSE/Windows/UniqueResource.h"
 #include "Settings.h"
 #include "SettingsFileOnDisk.h"
 #include "TempFolder.h"
+#include "WindowsInclude.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -25,6 +27,12 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+// The replaced new and delete pair over malloc and free. GCC, inlining a delete into a test but not the new,
+// takes the free for a mismatch with the standard new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* block) noexcept {
     std::free(block);
 }
@@ -32,10 +40,14 @@ void operator delete(void* block) noexcept {
 void operator delete(void* block, std::size_t) noexcept {
     std::free(block);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
 using EVTSettings::SettingsFileStamp;
+using Outcome = EVTSettings::SettingsFileRead::Outcome;
 using EVTSettings::SettingsWatcher;
 using EVTTest::CapturedLog;
 using Clock = SettingsWatcher::Clock;
@@ -52,24 +64,28 @@ public:
         ++stamps;
         return current;
     }
-    std::optional<std::string> read() override {
+    EVTSettings::SettingsFileRead read() override {
         ++reads;
-        if (!readable) {
-            return std::nullopt;
+        EVTSettings::SettingsFileRead file;
+        file.outcome = outcome;
+        if (outcome != Outcome::read) {
+            file.size = current ? current->size : 0;
+            return file;
         }
         if (readSeesOnly) {
             // A save in progress: the read gets what is written so far, and the save ends as the read does.
-            const std::string part = std::exchange(*readSeesOnly, {});
+            file.bytes = std::exchange(*readSeesOnly, {});
             readSeesOnly.reset();
             current = SettingsFileStamp{current->lastWrite + 1, content.size()};
-            return part;
+            return file;
         }
-        return content;
+        file.bytes = content;
+        return file;
     }
 
     std::optional<SettingsFileStamp> current = SettingsFileStamp{100, 10};
     std::string content;
-    bool readable = true;
+    Outcome outcome = Outcome::read;
     // Set for the next read to catch a save of `content` half-way, with these bytes written.
     std::optional<std::string> readSeesOnly;
     int stamps = 0;
@@ -169,12 +185,14 @@ TEST(SettingsWatcher, AGoneOrUnreadableFileKeepsTheSettingsInForceWithOneLineEac
     watcher.look(At(1000));
     watcher.look(At(1400));
 
-    // Gone long enough to be more than a save's moment between a removal and a rename.
+    // Gone long enough to be more than a save's moment between a removal and a rename, and then for many
+    // more looks: it is said once.
     file.current.reset();
-    watcher.look(At(2000));
-    watcher.look(At(3000));
+    for (int at = 2000; at < 4000; at += 500) {
+        watcher.look(At(at));
+    }
     file.current = SettingsFileStamp{102, 12};
-    file.readable = false;
+    file.outcome = Outcome::unreadable;
     watcher.look(At(4000));
     watcher.look(At(4400));
     watcher.look(At(5000));
@@ -182,7 +200,7 @@ TEST(SettingsWatcher, AGoneOrUnreadableFileKeepsTheSettingsInForceWithOneLineEac
     EXPECT_EQ(EVTSettings::boostpackLowValue, 60.0f);
     EXPECT_EQ(EVTSettings::sleepTime, 20);
 
-    file.readable = true;
+    file.outcome = Outcome::read;
     file.content = File(70);
     watcher.look(At(6000));
     Lines expected = ReadAgainLines(60);
@@ -192,6 +210,125 @@ TEST(SettingsWatcher, AGoneOrUnreadableFileKeepsTheSettingsInForceWithOneLineEac
     expected.insert(expected.end(), last.begin(), last.end());
     EXPECT_EQ(log.lines(), expected);
     EXPECT_EQ(EVTSettings::boostpackLowValue, 70.0f);
+}
+
+// A save of a slow writer seen at every look: a file that another program has open for writing is not read,
+// one that is empty or whose last line has no line end waits for the long hold, and a setting that a file
+// read lacks keeps the value in force. Nothing that stood in no save is applied.
+TEST(SettingsWatcher, AppliesNothingOfASaveThatIsNotWholeAndKeepsWhatAFileLacks) {
+    ScriptedSettings file;
+    file.content = File(60);
+    SettingsWatcher watcher(file, At(0));
+    file.current = SettingsFileStamp{101, 10};
+    watcher.look(At(500));
+    watcher.look(At(900));
+    ASSERT_FALSE(EVTSettings::boostpackEnabled);
+    const CapturedLog log;
+
+    struct Step {
+        int at;
+        SettingsFileStamp stamp;
+        std::string content;
+        Outcome outcome;
+        int reads; // since the first step
+    };
+    const std::string whole = "[Boostpack]\nbEnabled = true\nfLowValue = 30\n";
+    const Step steps[] = {
+        // Truncated by a writer that keeps it open: refused, and tried again soon.
+        {1400, {102, 0}, "", Outcome::being_written, 0},
+        {1800, {102, 0}, "", Outcome::being_written, 1},
+        {2050, {102, 0}, "", Outcome::being_written, 2},
+        // Closed, empty: waits for the long hold.
+        {2300, {103, 0}, "", Outcome::read, 2},
+        {2700, {103, 0}, "", Outcome::read, 3},
+        {5299, {103, 0}, "", Outcome::read, 3},
+        // Cut in the middle of "bEnabled = true", 2 s later: the last line has no line end.
+        {5300, {104, 20}, whole.substr(0, 20), Outcome::read, 3},
+        {5700, {104, 20}, whole.substr(0, 20), Outcome::read, 4},
+        {8299, {104, 20}, whole.substr(0, 20), Outcome::read, 4},
+    };
+    const int readsBefore = file.reads;
+    for (const Step& step : steps) {
+        file.current = step.stamp;
+        file.content = step.content;
+        file.outcome = step.outcome;
+        watcher.look(At(step.at));
+        EXPECT_EQ(file.reads - readsBefore, step.reads) << step.at;
+    }
+    EXPECT_EQ(log.lines(), Lines{});
+    EXPECT_FALSE(EVTSettings::boostpackEnabled);
+    EXPECT_EQ(EVTSettings::boostpackLowValue, 60.0f);
+
+    // Cut at a line end: what it holds stood in the save, and the rest keeps the value in force.
+    file.current = SettingsFileStamp{105, 28};
+    file.content = whole.substr(0, whole.find("fLowValue"));
+    watcher.look(At(8300));
+    watcher.look(At(8700));
+    EXPECT_TRUE(EVTSettings::boostpackEnabled);
+    EXPECT_EQ(EVTSettings::boostpackLowValue, 60.0f);
+    EXPECT_EQ(EVTSettings::sleepTime, 20);
+    EXPECT_EQ(log.lines(),
+              (Lines{"[I] Settings file changed, read again",
+                     "[I] [General]iSleepTime is not in the settings file, so the value in force is kept",
+                     "[I] Int value [General]iSleepTime is 20", "[I] Bool value [Boostpack]bEnabled is true",
+                     "[I] [Boostpack]fLowValue is not in the settings file, so the value in force is kept",
+                     "[I] Float value [Boostpack]fLowValue is 60",
+                     "[I] [Spaceship]bEnabled is not in the settings file, so the value in force is kept",
+                     "[I] Bool value [Spaceship]bEnabled is true",
+                     "[I] [Spaceship]fLowValue is not in the settings file, so the value in force is kept",
+                     "[I] Float value [Spaceship]fLowValue is 0.5"}));
+
+    // A file without a line end at its close is read once it has held for the long hold.
+    file.current = SettingsFileStamp{106, 41};
+    file.content = whole.substr(0, whole.size() - 1);
+    watcher.look(At(9300));
+    watcher.look(At(9700));
+    EXPECT_EQ(EVTSettings::boostpackLowValue, 60.0f);
+    watcher.look(At(12299));
+    EXPECT_EQ(EVTSettings::boostpackLowValue, 60.0f);
+    watcher.look(At(12300));
+    EXPECT_EQ(EVTSettings::boostpackLowValue, 30.0f);
+}
+
+TEST(SettingsWatcher, SaysOnceWhyAChangedFileIsNotReadAndKeepsTheSettingsInForce) {
+    ScriptedSettings file;
+    file.content = File(60);
+    const CapturedLog log;
+    SettingsWatcher watcher(file, At(0));
+    file.current = SettingsFileStamp{101, 2 * 1024 * 1024};
+    file.outcome = Outcome::too_large;
+    for (int at = 500; at < 3000; at += 500) {
+        watcher.look(At(at));
+    }
+    // Held open for writing far longer than any save takes.
+    file.current = SettingsFileStamp{102, 10};
+    file.outcome = Outcome::being_written;
+    for (int at = 3000; at < 7000; at += 250) {
+        watcher.look(At(at));
+    }
+    EXPECT_EQ(EVTSettings::boostpackLowValue, 25.0f);
+    EXPECT_EQ(
+        log.lines(),
+        (Lines{"[I] Settings file changed but is 2097152 bytes, larger than the limit of 1 MiB, so it is not "
+               "read; the settings in force are kept",
+               "[I] Settings file changed but another program still has it open for writing, the settings "
+               "in force are kept until it is closed"}));
+}
+
+FILETIME LastWriteTime(const std::filesystem::path& file) {
+    FILETIME time{};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
+        time = data.ftLastWriteTime;
+    }
+    return time;
+}
+
+void SetLastWriteTime(const std::filesystem::path& file, const FILETIME& time) {
+    const SFSE::windows::UniqueHandle handle(CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES,
+                                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    SetFileTime(handle.get(), nullptr, nullptr, &time);
 }
 
 TEST(SettingsWatcher, LooksAtTheFileOnDiskWithoutAllocatingAndSeesItChange) {
@@ -208,8 +345,13 @@ TEST(SettingsWatcher, LooksAtTheFileOnDiskWithoutAllocatingAndSeesItChange) {
     watcher.look(At(500));
     watcher.look(At(1000));
     long during = allocations - before;
-    // Longer, since the file system's clock may not have moved since the first write.
+    // Longer, and with the write time it had, as a coarse clock (FAT32, exFAT, a network drive) leaves a
+    // second save within its tick: the size tells the change.
+    const FILETIME written = LastWriteTime(game.path() / settings);
     game.write(settings, File(125));
+    SetLastWriteTime(game.path() / settings, written);
+    const FILETIME restored = LastWriteTime(game.path() / settings);
+    ASSERT_EQ(CompareFileTime(&written, &restored), 0);
     before = allocations;
     watcher.look(At(2000)); // sees the change and waits for it to hold
     during += allocations - before;

@@ -13,6 +13,8 @@ namespace SFSE::windows {
 enum class FileSharing {
     read_write,        // others may read and write
     read_write_delete, // others may also delete or rename it
+    read_only,         // others may only read: the open fails with a sharing violation while another opener
+                       // may write, and an opener for writing fails while this handle is open
 };
 
 // How the file will be read; sequential lets the system read ahead.
@@ -22,6 +24,16 @@ enum class FileAccessPattern { normal, sequential };
 // opened. A folder does not open.
 [[nodiscard]] UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing,
                                             FileAccessPattern pattern = FileAccessPattern::normal);
+
+// Whether the last failure was an open refused because another opener's access or sharing conflicts.
+[[nodiscard]] bool last_error_is_sharing_violation() noexcept;
+
+// Whether the last failure of an open was that the file or its folder does not exist.
+[[nodiscard]] bool last_error_is_not_found() noexcept;
+
+// The path made absolute against the current directory, as an open would resolve it; the path itself when
+// that fails.
+[[nodiscard]] std::wstring full_path(const std::wstring& path);
 
 // Where the first write after opening a file for appending lands.
 enum class AppendStart {

@@ -11,6 +11,8 @@ UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing, Fil
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     if (sharing == FileSharing::read_write_delete) {
         share |= FILE_SHARE_DELETE;
+    } else if (sharing == FileSharing::read_only) {
+        share = FILE_SHARE_READ;
     }
     DWORD flags = FILE_ATTRIBUTE_NORMAL;
     if (pattern == FileAccessPattern::sequential) {
@@ -19,6 +21,29 @@ UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing, Fil
     // Without backup semantics a folder does not open.
     return UniqueHandle(
         CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
+bool last_error_is_sharing_violation() noexcept {
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+bool last_error_is_not_found() noexcept {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::wstring full_path(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return path;
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) {
+        return path;
+    }
+    full.resize(length);
+    return full;
 }
 
 UniqueHandle open_for_appending(const std::wstring& path, AppendStart start) {
