@@ -44,7 +44,7 @@ constexpr int kSetupFailure = 2;
 int main(int argc, char** argv) {
     using namespace EVTSim;
     console::Prepare();
-    EndOnUnhandledException();
+    EVTCrash::EndOnUnhandledException();
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
