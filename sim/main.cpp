@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     if (options.host.threadStartError) {
         PluginHooks::fail_thread_starts(*options.host.threadStartError);
     }
+    PluginHooks::slow_clock_reads(options.host.clockReadMs);
     const auto plugins = host::LoadPlugins(pluginFolder, host, *hooks, options.host);
 
     timeline->start();
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
                [&] { host.deliver_messages(options.host.dataLoadMessages, *timeline); });
 
     world->print_summary();
-    PluginHooks::print_workers(options.host.timings);
+    PluginHooks::print_workers(options.host.timings, *timeline);
     mapping_watch::PrintViews();
     if (!options.chartFile.empty()) {
         const bool written = WriteFuelChart(options.chartFile, world->history(),
