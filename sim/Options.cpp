@@ -18,6 +18,8 @@ host:  --no-messaging --no-trampoline --no-menu --interface-version=N (all three
        --game-version=A.B.C.D (the version the host reports and checks its address library file for; the
            plugin names its own file from the executable's version resource, which stays 1.14.74.0)
        --fail-thread-start=CODE (every CreateThread of a plugin fails with that error code, e.g. 8)
+       --clock-read-ms=MS (every reading of the performance counter by a plugin takes MS ms, as for a
+           thread that loses its core right after reading the clock)
 game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
        --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
        --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
@@ -254,6 +256,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
          }},
         {"--game-version", Into(host.gameVersion, ParseVersion)},
         {"--fail-thread-start", Into(host.threadStartError, ParseUnsigned)},
+        {"--clock-read-ms", Into(host.clockReadMs, ParseUnsigned)},
         {"--load-after", Into(game.loadAfter, ParseUnsigned)},
         {"--ships", Into(game.ships, ParseUnsigned)},
         {"--switch-ship-every", Into(game.switchShipEveryMs, ParseUnsigned)},

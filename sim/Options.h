@@ -42,6 +42,9 @@ struct HostOptions {
     // Makes every CreateThread of a plugin fail with this error code, as the system does when it cannot start
     // one.
     std::optional<std::uint32_t> threadStartError;
+    // Makes every reading of the performance counter by a plugin take this many milliseconds, as for a thread
+    // that loses its core right after it read the clock.
+    std::uint32_t clockReadMs = 0;
 };
 
 struct FuelValue {

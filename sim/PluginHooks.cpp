@@ -9,6 +9,8 @@
 #include "WindowsInclude.h"
 #include "WorkerAllocations.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace EVTSim {
@@ -37,6 +39,15 @@ std::string ToUtf8(const wchar_t* text) {
         return "(null)";
     }
     return SFSE::wide_to_utf8(text).value_or(std::string());
+}
+
+std::atomic<DWORD> clockReadMs{0};
+
+BOOL WINAPI SlowQueryPerformanceCounter(LARGE_INTEGER* counter) {
+    if (const DWORD milliseconds = clockReadMs.load(std::memory_order_relaxed); milliseconds != 0) {
+        Sleep(milliseconds);
+    }
+    return QueryPerformanceCounter(counter);
 }
 
 int WINAPI PrintedMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
@@ -90,6 +101,7 @@ void PluginHooks::install(void* module, const std::string& pluginFile, bool coun
     } imports[] = {
         {"user32.dll", "MessageBoxW", FunctionAddress(&PrintedMessageBoxW)},
         {"kernel32.dll", "CreateThread", FunctionAddress(&RecordedCreateThread)},
+        {"kernel32.dll", "QueryPerformanceCounter", FunctionAddress(&SlowQueryPerformanceCounter)},
         {"kernel32.dll", "CreateFileMappingW", mapping_watch::CreateReplacement()},
         {"kernel32.dll", "OpenFileMappingW", mapping_watch::OpenReplacement()},
         {"kernel32.dll", "MapViewOfFile", mapping_watch::ViewReplacement()},
@@ -113,7 +125,11 @@ void PluginHooks::fail_thread_starts(std::uint32_t error) {
     registry.failWith = error;
 }
 
-void PluginHooks::print_workers(bool timings) {
+void PluginHooks::slow_clock_reads(std::uint32_t milliseconds) {
+    clockReadMs.store(milliseconds, std::memory_order_relaxed);
+}
+
+void PluginHooks::print_workers(bool timings, const Timeline& timeline) {
     WorkerRegistry& registry = Workers();
     const std::lock_guard guard(registry.lock);
     std::size_t number = 0;
@@ -137,6 +153,13 @@ void PluginHooks::print_workers(bool timings) {
             };
             console::Line(Format("worker %zu: cpu time %.3f ms (user %.3f, kernel %.3f)", number,
                                  ms(user) + ms(kernel), ms(user), ms(kernel)));
+            const auto passes = worker_allocations::PassesOf(GetThreadId(worker.handle.get()));
+            const double latest =
+                passes.count == 0
+                    ? -1.0
+                    : std::chrono::duration<double>(passes.latest - timeline.start_time()).count();
+            console::Line(Format("worker %zu: %llu passes, the latest at t=%.2fs", number,
+                                 static_cast<unsigned long long>(passes.count), latest));
         }
     }
     if (timings) {

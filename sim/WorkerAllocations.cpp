@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 namespace EVTSim::worker_allocations {
@@ -20,6 +21,7 @@ struct Worker {
     std::atomic<std::uint64_t> atFirstPass{0};
     std::atomic<std::uint64_t> atLatestPass{0};
     std::atomic<std::uint64_t> pauses{0};
+    std::atomic<std::chrono::steady_clock::rep> latestPassTime{0};
 };
 
 std::array<Worker, kMaxWorkers> workers;
@@ -103,6 +105,8 @@ void NotePass() {
         worker->atFirstPass.store(allocations, std::memory_order_relaxed);
     }
     worker->atLatestPass.store(allocations, std::memory_order_relaxed);
+    worker->latestPassTime.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                 std::memory_order_relaxed);
 }
 
 Passes Seen() {
@@ -114,6 +118,16 @@ Passes Seen() {
         seen.pauses += worker.pauses.load();
     }
     return seen;
+}
+
+WorkerPasses PassesOf(unsigned long threadId) {
+    for (const Worker& worker : workers) {
+        if (worker.threadId.load() == threadId) {
+            const std::chrono::steady_clock::duration latest(worker.latestPassTime.load());
+            return {worker.passes.load(), std::chrono::steady_clock::time_point(latest)};
+        }
+    }
+    return {};
 }
 
 } // namespace EVTSim::worker_allocations

@@ -2,6 +2,7 @@
 
 #include "ImportHook.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct Passes {
     std::uint64_t pauses = 0;
 };
 Passes Seen();
+
+struct WorkerPasses {
+    std::uint64_t count = 0;
+    // When the latest of them was made; meaningless without any.
+    std::chrono::steady_clock::time_point latest;
+};
+// The passes of the worker with this thread identifier; none for a thread that is no worker.
+WorkerPasses PassesOf(unsigned long threadId);
 
 } // namespace worker_allocations
 } // namespace EVTSim

@@ -44,7 +44,7 @@ constexpr int kSetupFailure = 2;
 int main(int argc, char** argv) {
     using namespace EVTSim;
     console::Prepare();
-    EndOnUnhandledException();
+    EVTCrash::EndOnUnhandledException();
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
     if (options.host.threadStartError) {
         PluginHooks::fail_thread_starts(*options.host.threadStartError);
     }
+    PluginHooks::slow_clock_reads(options.host.clockReadMs);
     const auto plugins = host::LoadPlugins(pluginFolder, host, *hooks, options.host);
 
     timeline->start();
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
                [&] { host.deliver_messages(options.host.dataLoadMessages, *timeline); });
 
     world->print_summary();
-    PluginHooks::print_workers(options.host.timings);
+    PluginHooks::print_workers(options.host.timings, *timeline);
     mapping_watch::PrintViews();
     if (!options.chartFile.empty()) {
         const bool written = WriteFuelChart(options.chartFile, world->history(),

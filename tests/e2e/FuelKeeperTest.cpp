@@ -168,6 +168,28 @@ TEST(FuelKeeper, EveryMessageOfTypeZeroStartsOneWorker) {
     }
 }
 
+// Workers take turns at the look at the settings file; one that finds the turn taken tries again a moment
+// later. Each clock reading of the plugin takes 5 ms here, as for a worker that loses its core right after
+// reading the clock, so the moment the look was due has passed when the worker works out how long to sleep:
+// it must still sleep a little and go on, never a negative time, which the system takes as forever. The
+// pause outlasts a few readings, so the worker is still within it when it finds the turn taken.
+TEST(FuelKeeper, EveryWorkerKeepsMakingPassesWhileAnotherHoldsTheLook) {
+    GameFolder game;
+    game.write_settings("[General]\niSleepTime = 50\n");
+    const auto run = game.run({L"--messages=0,0,0", L"--clock-read-ms=5", L"--no-drain", L"--load-after=0",
+                               L"--duration-ms=2000", L"--timings", L"--quiet"});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    for (const char* worker : {"1", "2", "3"}) {
+        std::smatch passes;
+        ASSERT_TRUE(std::regex_search(
+            run.output, passes,
+            std::regex("worker " + std::string(worker) + R"(: (\d+) passes, the latest at t=(-?\d+\.\d+)s)")))
+            << run.output;
+        // Still passing in the second half of the run.
+        EXPECT_GE(std::stod(passes[2]), 1.0) << worker << "\n" << run.output;
+    }
+}
+
 TEST(FuelKeeper, AWorkerThatCannotStartIsLoggedWithTheSystemsError) {
     struct Case {
         const wchar_t* option;

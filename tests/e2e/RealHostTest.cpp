@@ -89,13 +89,16 @@ int Occurrences(const std::string& text, const std::regex& pattern) {
 
 TEST(RealHost, SendsMessagesZeroAndOneAtLoadAndTwoAndThreeAfterTheDataLoad) {
     GameFolder game;
-    const auto run = game.run({L"--no-drain", L"--load-after=3", L"--duration-ms=1500"});
+    // The game drains the boostpack from its first tick on, which marks where play begins.
+    const auto run = game.run({L"--load-after=3", L"--duration-ms=1500"});
     ASSERT_EQ(run.exitCode, 0u) << run.output;
+    const Seen firstTick = Find(run.output, R"(boostpack  \S+ \(boosting\))");
     const Seen dataLoaded = Find(run.output, R"(data loaded \(record lookup 4\))");
     const Seen messages[] = {Find(run.output, "host: message type 0 -> plugin handle 1"),
                              Find(run.output, "host: message type 1 -> plugin handle 1"),
                              Find(run.output, "host: message type 2 -> plugin handle 1"),
                              Find(run.output, "host: message type 3 -> plugin handle 1")};
+    ASSERT_NE(firstTick.at, std::string::npos) << run.output;
     ASSERT_NE(dataLoaded.at, std::string::npos) << run.output;
     for (const Seen& message : messages) {
         ASSERT_NE(message.at, std::string::npos) << run.output;
@@ -104,7 +107,8 @@ TEST(RealHost, SendsMessagesZeroAndOneAtLoadAndTwoAndThreeAfterTheDataLoad) {
     EXPECT_LT(messages[1].at, dataLoaded.at) << run.output;
     EXPECT_LT(dataLoaded.at, messages[2].at) << run.output;
     EXPECT_LT(messages[2].at, messages[3].at) << run.output;
-    EXPECT_EQ(messages[1].seconds, 0.0) << run.output;
+    // At load means before the game plays, however long the load took.
+    EXPECT_LT(messages[1].at, firstTick.at) << run.output;
     EXPECT_GE(messages[2].seconds, dataLoaded.seconds) << run.output;
     EXPECT_EQ(Occurrences(run.output, std::regex("host: message type")), 4) << run.output;
     EXPECT_EQ(EVTTest::CountPluginLogLines(EVTTest::kRecordsFound, EVTTest::LineMatch::whole), 1);
