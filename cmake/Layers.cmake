@@ -328,6 +328,7 @@ everthrust_layer(everthrust_pure
         src/main/Refill.h
         src/main/SettingsReader.h
     PRIVATE_HEADERS
+        src/REL/PortableExecutableLayout.h
         src/main/SettingsNotes.h
         src/main/ValueConversion.h
 )
