@@ -113,6 +113,7 @@ everthrust_layer(everthrust_pure
         src/REL/ByteSource.cpp
         src/REL/IdentifierSearch.cpp
         src/REL/ModuleSections.cpp
+        src/REL/PagePrefault.cpp
         src/REL/ProductVersionText.cpp
         src/REL/Version.cpp
         src/SFSE/ShownFileName.cpp
@@ -128,6 +129,7 @@ everthrust_layer(everthrust_pure
         include/REL/ByteSource.h
         include/REL/IdentifierSearch.h
         include/REL/ModuleSections.h
+        include/REL/PagePrefault.h
         include/REL/ProductVersionText.h
         include/REL/Version.h
         include/SFSE/ShownFileName.h
@@ -156,6 +158,7 @@ everthrust_layer(everthrust_windows
         src/SFSE/Windows/NamedMutex.cpp
         src/SFSE/Windows/Process.cpp
         src/SFSE/Windows/TextEncoding.cpp
+        src/SFSE/Windows/Threads.cpp
         src/SFSE/Windows/UniqueResource.cpp
         src/SFSE/Windows/VirtualMemory.cpp
     PUBLIC_HEADERS
@@ -166,6 +169,7 @@ everthrust_layer(everthrust_windows
         include/SFSE/Windows/NamedMutex.h
         include/SFSE/Windows/Process.h
         include/SFSE/Windows/TextEncoding.h
+        include/SFSE/Windows/Threads.h
         include/SFSE/Windows/UniqueResource.h
         include/SFSE/Windows/VirtualMemory.h
     PRIVATE_HEADERS
@@ -211,6 +215,7 @@ everthrust_layer(everthrust_rel
         src/REL/IDDatabaseLoadFile.cpp
         src/REL/Module.cpp
         src/REL/SharedTableLock.cpp
+        src/REL/TablePrefault.cpp
     PUBLIC_HEADERS
         include/REL/AddressLibraryStream.h
         include/REL/ID.h
@@ -219,6 +224,7 @@ everthrust_layer(everthrust_rel
     PRIVATE_HEADERS
         src/REL/AddressLibraryLocation.h
         src/REL/SharedTableLock.h
+        src/REL/TablePrefault.h
     LINKS everthrust_log
 )
 

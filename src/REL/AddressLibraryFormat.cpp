@@ -156,8 +156,29 @@ struct Running {
     bool ascending = true;
 };
 
+// Decodes one entry whose type byte is already checked, from memory with 8 readable bytes after each operand.
+template <class Scale>
+inline void decode_entry(const std::uint8_t* cursor, std::uint8_t type, std::uint64_t& id,
+                         std::uint64_t& offset, std::uint64_t& descents, const Scale& scale) {
+    const bool scaled = (type & kScaleFlag) != 0;
+    const unsigned idCode = type & 0x07u;
+    const std::uint64_t nextId = decode_in_memory(cursor + 1, kValueCodes[idCode], id);
+    offset = scale.apply(decode_in_memory(cursor + 1 + kOperandWidths[idCode],
+                                          kValueCodes[(type >> 4) & 0x07u], scale.base(offset, scaled)),
+                         scaled);
+    descents += nextId < id;
+    id = nextId;
+}
+
 // Decodes entries from memory while a whole longest entry is left, writing them from table[index] on.
 // Returns the bytes used; index and running then stand at the first entry not decoded.
+//
+// The next entry's position depends on this one's length, which depends on its type byte: that chain of a
+// load, a lookup and an addition is what bounds the loop. While two longest entries are left, the loop takes
+// two entries a step and finds the second type byte by shifting the 8 bytes already loaded at the first,
+// rather than by loading it once the first length is known: a step waits for one load, two lookups and a
+// shift instead of two loads and two lookups. An entry of 8 bytes or more leaves its successor outside those
+// 8 bytes and is taken alone.
 template <class Scale>
 std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entry_t> table,
                              std::size_t& index, Running& running, const Scale& scale) {
@@ -166,6 +187,10 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     }
     const std::uint8_t* const begin = bytes.data();
     const std::uint8_t* const lastStart = begin + (bytes.size() - kLongestEntry);
+    const std::uint8_t* const end = begin + bytes.size();
+    // A pair's second entry starts within the 8 bytes loaded at the first, so it too is a whole longest entry
+    // away from the end.
+    constexpr std::ptrdiff_t pairBytes = 7 + kLongestEntry;
     const std::uint8_t* cursor = begin;
     entry_t* const out = table.data();
     const std::size_t count = table.size();
@@ -173,20 +198,39 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     std::uint64_t offset = running.offset;
     std::uint64_t descents = 0;
     std::size_t i = index;
+    while (i + 1 < count && end - cursor >= pairBytes) {
+        const std::uint64_t window = load_u64(cursor);
+        const auto first = static_cast<std::uint8_t>(window);
+        const unsigned firstLength = kEntryLengths[first];
+        const auto second = static_cast<std::uint8_t>(window >> (8 * (firstLength & 7u)));
+        if (firstLength >= 8 || ((first | second) & kReservedBit) != 0) {
+            // Taken alone; a reserved bit is reported by the loop below, at its own entry.
+            if ((first & kReservedBit) != 0) {
+                break;
+            }
+            scale.check((first & kScaleFlag) != 0, i);
+            decode_entry(cursor, first, id, offset, descents, scale);
+            out[i++] = entry_t{id, offset};
+            cursor += firstLength;
+            continue;
+        }
+        scale.check((first & kScaleFlag) != 0, i);
+        decode_entry(cursor, first, id, offset, descents, scale);
+        out[i] = entry_t{id, offset};
+        const std::uint8_t* const next = cursor + firstLength;
+        scale.check((second & kScaleFlag) != 0, i + 1);
+        decode_entry(next, second, id, offset, descents, scale);
+        out[i + 1] = entry_t{id, offset};
+        i += 2;
+        cursor = next + kEntryLengths[second];
+    }
     for (; i < count && cursor <= lastStart; ++i) {
         const std::uint8_t type = *cursor;
         if ((type & kReservedBit) != 0) {
             throw unhandled_type(type, i);
         }
-        const bool scaled = (type & kScaleFlag) != 0;
-        scale.check(scaled, i);
-        const unsigned idCode = type & 0x07u;
-        const std::uint64_t nextId = decode_in_memory(cursor + 1, kValueCodes[idCode], id);
-        offset = scale.apply(decode_in_memory(cursor + 1 + kOperandWidths[idCode],
-                                              kValueCodes[(type >> 4) & 0x07u], scale.base(offset, scaled)),
-                             scaled);
-        descents += nextId < id;
-        id = nextId;
+        scale.check((type & kScaleFlag) != 0, i);
+        decode_entry(cursor, type, id, offset, descents, scale);
         out[i] = entry_t{id, offset};
         cursor += kEntryLengths[type];
     }
