@@ -115,6 +115,17 @@ constexpr std::array<std::uint8_t, 256> kEntryLengths = [] {
     return lengths;
 }();
 
+// Where the next entry's type byte lies in the 8 bytes loaded at an entry, in bits; taken from a table of its
+// own rather than computed from the length, so that finding it waits for one lookup alone. An entry of 8
+// bytes or more has its successor outside, and its shift is of no use.
+constexpr std::array<std::uint8_t, 256> kSecondTypeShifts = [] {
+    std::array<std::uint8_t, 256> shifts{};
+    for (std::size_t type = 0; type < shifts.size(); ++type) {
+        shifts[type] = static_cast<std::uint8_t>(8 * (kEntryLengths[type] & 7u));
+    }
+    return shifts;
+}();
+
 // How a scaled entry's offset base is divided and its result multiplied by the pointer size, chosen once
 // per file. Every real file has a pointer size of 8, a power of two: shifts, picked without a branch.
 struct ShiftScale {
@@ -198,32 +209,38 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     std::uint64_t offset = running.offset;
     std::uint64_t descents = 0;
     std::size_t i = index;
-    while (i + 1 < count && end - cursor >= pairBytes) {
+    // Positions first, so that the chain from one step to the next holds nothing else.
+    entry_t* slot = out + i;
+    entry_t* const lastPair = out + (count - 1);
+    while (slot < lastPair && end - cursor >= pairBytes) {
+        // The type byte is loaded on its own as well: taking it out of the window would add a step.
+        const std::uint8_t first = *cursor;
         const std::uint64_t window = load_u64(cursor);
-        const auto first = static_cast<std::uint8_t>(window);
         const unsigned firstLength = kEntryLengths[first];
-        const auto second = static_cast<std::uint8_t>(window >> (8 * (firstLength & 7u)));
-        if (firstLength >= 8 || ((first | second) & kReservedBit) != 0) {
+        const auto second = static_cast<std::uint8_t>(window >> kSecondTypeShifts[first]);
+        const std::uint8_t* const next = cursor + firstLength;
+        const std::uint8_t* const after = next + kEntryLengths[second];
+        if (firstLength >= 8 || ((first | second) & kReservedBit) != 0) [[unlikely]] {
             // Taken alone; a reserved bit is reported by the loop below, at its own entry.
             if ((first & kReservedBit) != 0) {
                 break;
             }
-            scale.check((first & kScaleFlag) != 0, i);
+            scale.check((first & kScaleFlag) != 0, static_cast<std::size_t>(slot - out));
             decode_entry(cursor, first, id, offset, descents, scale);
-            out[i++] = entry_t{id, offset};
-            cursor += firstLength;
+            *slot++ = entry_t{id, offset};
+            cursor = next;
             continue;
         }
-        scale.check((first & kScaleFlag) != 0, i);
+        scale.check((first & kScaleFlag) != 0, static_cast<std::size_t>(slot - out));
         decode_entry(cursor, first, id, offset, descents, scale);
-        out[i] = entry_t{id, offset};
-        const std::uint8_t* const next = cursor + firstLength;
-        scale.check((second & kScaleFlag) != 0, i + 1);
+        slot[0] = entry_t{id, offset};
+        scale.check((second & kScaleFlag) != 0, static_cast<std::size_t>(slot - out) + 1);
         decode_entry(next, second, id, offset, descents, scale);
-        out[i + 1] = entry_t{id, offset};
-        i += 2;
-        cursor = next + kEntryLengths[second];
+        slot[1] = entry_t{id, offset};
+        slot += 2;
+        cursor = after;
     }
+    i = static_cast<std::size_t>(slot - out);
     for (; i < count && cursor <= lastStart; ++i) {
         const std::uint8_t type = *cursor;
         if ((type & kReservedBit) != 0) {
