@@ -167,16 +167,31 @@ struct Running {
     bool ascending = true;
 };
 
+// Everything decoding needs of a type byte, found with one index: both codes and the identifier operand's
+// width, which places the offset operand.
+struct TypePlan {
+    ValueCode id;
+    ValueCode offset;
+    std::uint64_t id_width;
+};
+constexpr std::array<TypePlan, 256> kTypePlans = [] {
+    std::array<TypePlan, 256> plans{};
+    for (std::size_t type = 0; type < plans.size(); ++type) {
+        plans[type] = {kValueCodes[type & 0x07u], kValueCodes[(type >> 4) & 0x07u],
+                       kOperandWidths[type & 0x07u]};
+    }
+    return plans;
+}();
+
 // Decodes one entry whose type byte is already checked, from memory with 8 readable bytes after each operand.
 template <class Scale>
 inline void decode_entry(const std::uint8_t* cursor, std::uint8_t type, std::uint64_t& id,
                          std::uint64_t& offset, std::uint64_t& descents, const Scale& scale) {
     const bool scaled = (type & kScaleFlag) != 0;
-    const unsigned idCode = type & 0x07u;
-    const std::uint64_t nextId = decode_in_memory(cursor + 1, kValueCodes[idCode], id);
-    offset = scale.apply(decode_in_memory(cursor + 1 + kOperandWidths[idCode],
-                                          kValueCodes[(type >> 4) & 0x07u], scale.base(offset, scaled)),
-                         scaled);
+    const TypePlan& plan = kTypePlans[type];
+    const std::uint64_t nextId = decode_in_memory(cursor + 1, plan.id, id);
+    offset = scale.apply(
+        decode_in_memory(cursor + 1 + plan.id_width, plan.offset, scale.base(offset, scaled)), scaled);
     descents += nextId < id;
     id = nextId;
 }
