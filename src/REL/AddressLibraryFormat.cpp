@@ -200,7 +200,7 @@ inline void decode_entry(const std::uint8_t* cursor, std::uint8_t type, std::uin
 // Returns the bytes used; index and running then stand at the first entry not decoded.
 //
 // The next entry's position depends on this one's length, which depends on its type byte: that chain of a
-// load, a lookup and an addition is what bounds the loop. While two longest entries are left, the loop takes
+// load, a lookup and an addition is what bounds the loop. While a pair fits in what is left, the loop takes
 // two entries a step and finds the second type byte by shifting the 8 bytes already loaded at the first,
 // rather than by loading it once the first length is known: a step waits for one load, two lookups and a
 // shift instead of two loads and two lookups. An entry of 8 bytes or more leaves its successor outside those

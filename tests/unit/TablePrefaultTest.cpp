@@ -93,6 +93,32 @@ HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LP
     return nullptr;
 }
 
+std::atomic<int> threadRequests{0};
+HANDLE WINAPI CountedNoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD) {
+    threadRequests.fetch_add(1);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+TEST(TablePrefault, APluginThatFindsTheTableMadeStartsNoHelper) {
+    const TempFolder folder(TestFolderName());
+    const Version version(92, 4, 0, 0);
+    const auto file = folder.write("made.bin", LibraryFile(version, ManyEntries()));
+    IDDatabase creator;
+    creator.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+
+    threadRequests = 0;
+    IDDatabase opener;
+    {
+        const EVTTest::ImportPatch countThreads(GetModuleHandleW(nullptr), "kernel32.dll", "CreateThread",
+                                                reinterpret_cast<void*>(&CountedNoThread));
+        ASSERT_TRUE(countThreads.active());
+        opener.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    }
+    EXPECT_EQ(threadRequests.load(), 0);
+    EXPECT_EQ(TableBytes(opener.table()), TableBytes(creator.table()));
+}
+
 TEST(TablePrefault, ALoadWhoseHelpersCannotStartDecodesTheSameTable) {
     const TempFolder folder(TestFolderName());
     const std::vector<entry_t> entries = ManyEntries();
