@@ -300,6 +300,7 @@ everthrust_layer(everthrust_pure
         src/REL/IdentifierSearch.cpp
         src/REL/ImageLayout.cpp
         src/REL/ModuleSections.cpp
+        src/REL/PagePrefault.cpp
         src/REL/ProductVersionText.cpp
         src/REL/Version.cpp
         src/SFSE/ShownFileName.cpp
@@ -317,6 +318,7 @@ everthrust_layer(everthrust_pure
         include/REL/IdentifierSearch.h
         include/REL/ImageLayout.h
         include/REL/ModuleSections.h
+        include/REL/PagePrefault.h
         include/REL/ProductVersionText.h
         include/REL/Version.h
         include/SFSE/ShownFileName.h
@@ -347,6 +349,7 @@ everthrust_layer(everthrust_windows
         src/SFSE/Windows/NamedMutex.cpp
         src/SFSE/Windows/Process.cpp
         src/SFSE/Windows/TextEncoding.cpp
+        src/SFSE/Windows/Threads.cpp
         src/SFSE/Windows/UniqueResource.cpp
         src/SFSE/Windows/VirtualMemory.cpp
     PUBLIC_HEADERS
@@ -357,6 +360,7 @@ everthrust_layer(everthrust_windows
         include/SFSE/Windows/NamedMutex.h
         include/SFSE/Windows/Process.h
         include/SFSE/Windows/TextEncoding.h
+        include/SFSE/Windows/Threads.h
         include/SFSE/Windows/UniqueResource.h
         include/SFSE/Windows/VirtualMemory.h
     PRIVATE_HEADERS
@@ -403,6 +407,7 @@ everthrust_layer(everthrust_rel
         src/REL/IDDatabaseLoadFile.cpp
         src/REL/Module.cpp
         src/REL/SharedTableLock.cpp
+        src/REL/TablePrefault.cpp
     PUBLIC_HEADERS
         include/REL/AddressLibraryStream.h
         include/REL/ID.h
@@ -411,6 +416,7 @@ everthrust_layer(everthrust_rel
     PRIVATE_HEADERS
         src/REL/AddressLibraryLocation.h
         src/REL/SharedTableLock.h
+        src/REL/TablePrefault.h
     LINKS everthrust_log
 )
 

@@ -13,6 +13,7 @@ set(pure_tests
     "${everthrust_tests_dir}/pure/ImageLayoutTest.cpp"
     "${everthrust_tests_dir}/pure/IniReaderTest.cpp"
     "${everthrust_tests_dir}/pure/ModuleSectionsTest.cpp"
+    "${everthrust_tests_dir}/pure/PagePrefaultTest.cpp"
     "${everthrust_tests_dir}/pure/ProductVersionTextTest.cpp"
     "${everthrust_tests_dir}/pure/RefillTest.cpp"
     "${everthrust_tests_dir}/pure/SettingsReaderTest.cpp"
@@ -39,6 +40,7 @@ set(unit_tests
     "${everthrust_tests_dir}/unit/SettingsTest.cpp"
     "${everthrust_tests_dir}/unit/SettingsWatcherTest.cpp"
     "${everthrust_tests_dir}/unit/SharedTableLockTest.cpp"
+    "${everthrust_tests_dir}/unit/TablePrefaultTest.cpp"
     "${everthrust_tests_dir}/unit/TrampolineTest.cpp"
 )
 

@@ -2,13 +2,16 @@
 # Measures the first address library load and the worker on this machine, each against a floor measured in
 # the same run, and prints every ratio:
 #   1. natively (Release, Google Benchmark): the decoder from memory and from a file on the real 1.14.74 file,
-#      a synthetic 2,000,000-entry file using every code and the real file shuffled;
-#   2. under Wine (the plugin's own code): IDDatabase::load_file against reading the file and filling a fresh
-#      paging-file mapping of the table's size, alternating in one process;
+#      a synthetic 2,000,000-entry file using every code and the real file shuffled; then the first load with
+#      the page prefault's helpers against three floors (fill, touch only, decode into touched memory), in
+#      private and shared memory, in alternating rounds, and the decoder's cycles per entry;
+#   2. under Wine (the plugin's own code), in a Wine prefix made for this run alone: IDDatabase::load_file
+#      against the same three floors in paging-file mappings, alternating in one process, every load in a
+#      mapping of its own;
 #   3. in the simulated game: SFSEPlugin_Load's own time, the worker's CPU time, passes and allocations over
 #      10 seconds of play with the default settings, and passes per second with iSleepTime = 0.
 #
-#   tools/bench.sh [--repetitions N] [--rounds N]
+#   tools/bench.sh [--repetitions N] [--rounds N]   (rounds: at least 21 for the figures to count)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -37,19 +40,29 @@ cmake --preset bench-windows >/dev/null
 cmake --build --preset bench-windows -j "$jobs" --target everthrust_load_benchmark Everthrust everthrust_sim >/dev/null
 
 echo "== Machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "== Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
 echo "== Native decoder (Release), $repetitions repetitions interleaved, medians"
 native_log="$root/build/bench/decode-benchmark.txt"
 "$root/build/bench/tools/bench/everthrust_decode_benchmark" --benchmark_repetitions="$repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_display_aggregates_only=true 2>&1 | grep -v -E '_(mean|stddev|cv) ' | tee "$native_log"
+    --benchmark_display_aggregates_only=true --rounds="$rounds" 2>&1 | grep -v -E '_(mean|stddev|cv) ' |
+    tee "$native_log"
 
 echo
-echo "== IDDatabase::load_file under Wine, $rounds alternating rounds"
+echo "== IDDatabase::load_file under Wine, $rounds alternating rounds, in a Wine prefix of its own"
+# Named mappings live in the prefix's Wine server: in the build's prefix, a test or a simulated game holding
+# the real version's table would turn the benchmark's first load into a reuse. The benchmark also gives every
+# load a version, and so a mapping name, of its own, and stops when that mapping exists before the load.
 wine_log="$root/build/bench-windows/load-benchmark.txt"
-wine "$root/build/bench-windows/bin/everthrust_load_benchmark.exe" --rounds="$rounds" 2>&1 | tr -d '\r' |
-    tee "$wine_log"
+load_prefix="$root/build/bench-windows/wineprefix-load"
+rm -rf "$load_prefix"
+"$root/tools/wine-prefix.sh" "$load_prefix"
+WINEPREFIX="$load_prefix" wine "$root/build/bench-windows/bin/everthrust_load_benchmark.exe" \
+    --rounds="$rounds" 2>&1 | tr -d '\r' | tee "$wine_log"
+WINEPREFIX="$load_prefix" wineserver -w
+rm -rf "$load_prefix"
 
 bin="$root/build/bench-windows/bin"
 game="$root/build/bench-game"
@@ -73,6 +86,8 @@ sed 's/^iSleepTime *= *[0-9]*/iSleepTime = 0/' "$root/src/main/Everthrust.ini" >
 play "$game/no-pause.ini" 5000
 
 echo
-echo "== Ratios at the median"
-grep -h '^ratio' "$native_log" | sed 's/^ratio /native: /'
-grep -h '^ratio' "$wine_log" | sed 's/^ratio /wine:   /'
+echo "== Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "== Ratios"
+grep -h -E '^(ratio|cycles)' "$native_log" | sed -E 's/^(ratio|cycles) /native: \1 /'
+grep -h -E '^(ratio|cycles)' "$wine_log" | sed -E 's/^(ratio|cycles) /wine:   \1 /'

@@ -115,6 +115,17 @@ constexpr std::array<std::uint8_t, 256> kEntryLengths = [] {
     return lengths;
 }();
 
+// Where the next entry's type byte lies in the 8 bytes loaded at an entry, in bits; taken from a table of its
+// own rather than computed from the length, so that finding it waits for one lookup alone. An entry of 8
+// bytes or more has its successor outside, and its shift is of no use.
+constexpr std::array<std::uint8_t, 256> kSecondTypeShifts = [] {
+    std::array<std::uint8_t, 256> shifts{};
+    for (std::size_t type = 0; type < shifts.size(); ++type) {
+        shifts[type] = static_cast<std::uint8_t>(8 * (kEntryLengths[type] & 7u));
+    }
+    return shifts;
+}();
+
 // How a scaled entry's offset base is divided and its result multiplied by the pointer size, chosen once
 // per file. Every real file has a pointer size of 8, a power of two: shifts, picked without a branch.
 struct ShiftScale {
@@ -156,8 +167,44 @@ struct Running {
     bool ascending = true;
 };
 
+// Everything decoding needs of a type byte, found with one index: both codes and the identifier operand's
+// width, which places the offset operand.
+struct TypePlan {
+    ValueCode id;
+    ValueCode offset;
+    std::uint64_t id_width;
+};
+constexpr std::array<TypePlan, 256> kTypePlans = [] {
+    std::array<TypePlan, 256> plans{};
+    for (std::size_t type = 0; type < plans.size(); ++type) {
+        plans[type] = {kValueCodes[type & 0x07u], kValueCodes[(type >> 4) & 0x07u],
+                       kOperandWidths[type & 0x07u]};
+    }
+    return plans;
+}();
+
+// Decodes one entry whose type byte is already checked, from memory with 8 readable bytes after each operand.
+template <class Scale>
+inline void decode_entry(const std::uint8_t* cursor, std::uint8_t type, std::uint64_t& id,
+                         std::uint64_t& offset, std::uint64_t& descents, const Scale& scale) {
+    const bool scaled = (type & kScaleFlag) != 0;
+    const TypePlan& plan = kTypePlans[type];
+    const std::uint64_t nextId = decode_in_memory(cursor + 1, plan.id, id);
+    offset = scale.apply(
+        decode_in_memory(cursor + 1 + plan.id_width, plan.offset, scale.base(offset, scaled)), scaled);
+    descents += nextId < id;
+    id = nextId;
+}
+
 // Decodes entries from memory while a whole longest entry is left, writing them from table[index] on.
 // Returns the bytes used; index and running then stand at the first entry not decoded.
+//
+// The next entry's position depends on this one's length, which depends on its type byte: that chain of a
+// load, a lookup and an addition is what bounds the loop. While a pair fits in what is left, the loop takes
+// two entries a step and finds the second type byte by shifting the 8 bytes already loaded at the first,
+// rather than by loading it once the first length is known: a step waits for one load, two lookups and a
+// shift instead of two loads and two lookups. An entry of 8 bytes or more leaves its successor outside those
+// 8 bytes and is taken alone.
 template <class Scale>
 std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entry_t> table,
                              std::size_t& index, Running& running, const Scale& scale) {
@@ -166,6 +213,10 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     }
     const std::uint8_t* const begin = bytes.data();
     const std::uint8_t* const lastStart = begin + (bytes.size() - kLongestEntry);
+    const std::uint8_t* const end = begin + bytes.size();
+    // A pair's second entry starts within the 8 bytes loaded at the first, so it too is a whole longest entry
+    // away from the end.
+    constexpr std::ptrdiff_t pairBytes = 7 + kLongestEntry;
     const std::uint8_t* cursor = begin;
     entry_t* const out = table.data();
     const std::size_t count = table.size();
@@ -173,20 +224,45 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     std::uint64_t offset = running.offset;
     std::uint64_t descents = 0;
     std::size_t i = index;
+    // Positions first, so that the chain from one step to the next holds nothing else.
+    entry_t* slot = out + i;
+    entry_t* const lastPair = out + (count - 1);
+    while (slot < lastPair && end - cursor >= pairBytes) {
+        // The type byte is loaded on its own as well: taking it out of the window would add a step.
+        const std::uint8_t first = *cursor;
+        const std::uint64_t window = load_u64(cursor);
+        const unsigned firstLength = kEntryLengths[first];
+        const auto second = static_cast<std::uint8_t>(window >> kSecondTypeShifts[first]);
+        const std::uint8_t* const next = cursor + firstLength;
+        const std::uint8_t* const after = next + kEntryLengths[second];
+        if (firstLength >= 8 || ((first | second) & kReservedBit) != 0) [[unlikely]] {
+            // Taken alone; a reserved bit is reported by the loop below, at its own entry.
+            if ((first & kReservedBit) != 0) {
+                break;
+            }
+            scale.check((first & kScaleFlag) != 0, static_cast<std::size_t>(slot - out));
+            decode_entry(cursor, first, id, offset, descents, scale);
+            *slot++ = entry_t{id, offset};
+            cursor = next;
+            continue;
+        }
+        scale.check((first & kScaleFlag) != 0, static_cast<std::size_t>(slot - out));
+        decode_entry(cursor, first, id, offset, descents, scale);
+        slot[0] = entry_t{id, offset};
+        scale.check((second & kScaleFlag) != 0, static_cast<std::size_t>(slot - out) + 1);
+        decode_entry(next, second, id, offset, descents, scale);
+        slot[1] = entry_t{id, offset};
+        slot += 2;
+        cursor = after;
+    }
+    i = static_cast<std::size_t>(slot - out);
     for (; i < count && cursor <= lastStart; ++i) {
         const std::uint8_t type = *cursor;
         if ((type & kReservedBit) != 0) {
             throw unhandled_type(type, i);
         }
-        const bool scaled = (type & kScaleFlag) != 0;
-        scale.check(scaled, i);
-        const unsigned idCode = type & 0x07u;
-        const std::uint64_t nextId = decode_in_memory(cursor + 1, kValueCodes[idCode], id);
-        offset = scale.apply(decode_in_memory(cursor + 1 + kOperandWidths[idCode],
-                                              kValueCodes[(type >> 4) & 0x07u], scale.base(offset, scaled)),
-                             scaled);
-        descents += nextId < id;
-        id = nextId;
+        scale.check((type & kScaleFlag) != 0, i);
+        decode_entry(cursor, type, id, offset, descents, scale);
         out[i] = entry_t{id, offset};
         cursor += kEntryLengths[type];
     }

@@ -5,6 +5,7 @@
 #include "SFSE/Logger.h"
 #include "SFSE/TextConversion.h"
 #include "SharedTableLock.h"
+#include "TablePrefault.h"
 
 #include <chrono>
 #include <optional>
@@ -136,7 +137,14 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version,
 void IDDatabase::unpack_file(database::istream_t& in, const database::header_t& header) {
     // The decoder sees whether the identifiers came in order, as in every real file, so that sorting such a
     // table costs no pass over it.
-    if (!database::unpack_entries(in, header, table_)) {
+    bool ascending = false;
+    {
+        // Helpers fault the fresh table's pages in ahead of the decoder; they have ended when this block
+        // does, also when decoding throws, before the mapping can be released.
+        const detail::TablePrefault prefault(std::as_writable_bytes(table_));
+        ascending = database::unpack_entries(in, header, table_);
+    }
+    if (!ascending) {
         database::sort_table(table_);
     }
 }

@@ -2,28 +2,48 @@
 // memory and from a file, against the floor of the same shape measured in the same run (read every byte of
 // the file, then fill a table of the same size in untouched memory). Prints the ratio of the medians at the
 // end; run with repetitions, see tools/bench.sh.
+//
+// Then the first load in alternating rounds (--rounds=N, 31 by default), from the file as the plugin reads
+// it, each time against floors measured in the same round, in private and in shared memory:
+//   floor           read the file, fill a table of the same size in untouched memory (as above);
+//   touch           write one byte of each page of untouched memory, nothing else;
+//   decode-touched  decode the file into memory whose pages were touched before the clock started;
+//   load            decode the file into untouched memory while helper threads fault its pages in
+//                   (REL::database::PagePrefault, as many helpers as the plugin starts on this machine);
+//   decode          decode the file into untouched memory without helpers, as before them.
+// And the decoder's cycles per entry: decoding from memory into touched memory, times the core's clock
+// measured in the same round (CoreClock.h).
 
 #include "Checksum.h"
+#include "CoreClock.h"
 #include "FreshPages.h"
 #include "LibraryShapes.h"
 #include "PosixFileSource.h"
 #include "REL/AddressLibraryFormat.h"
 #include "REL/BufferedByteSource.h"
 #include "REL/ByteSource.h"
+#include "REL/PagePrefault.h"
+#include "Rounds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 // Heap bytes asked for while a loader runs, to show it needs nothing beyond the table and one read buffer.
@@ -209,9 +229,182 @@ void PrintRatio(const std::map<std::string, double>& medians, const std::string&
     std::printf("\n");
 }
 
+void TouchPages(const FreshPages& pages) {
+    auto* bytes = pages.as<volatile std::uint8_t>();
+    for (std::size_t at = 0; at < pages.size(); at += 4096) {
+        bytes[at] = 0;
+    }
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The measures of one kind of memory, one series each.
+struct MemoryRounds {
+    bool shared;
+    EVTBench::Series floor, touch, decodeTouched, load, decode;
+};
+
+void RunRound(const Shape& shape, MemoryRounds& rounds, int round, unsigned helpers) {
+    const std::size_t size = std::size_t{shape.count} * sizeof(entry_t);
+    const bool shared = rounds.shared;
+    const auto floor = [&] {
+        auto pages = std::make_unique<FreshPages>(size, shared);
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t capacity = REL::database::BufferedByteSource::kDefaultCapacity;
+        const auto buffer = std::make_unique<std::uint8_t[]>(capacity);
+        std::FILE* file = std::fopen(shape.path.c_str(), "rb");
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        std::uint64_t sum = 0;
+        for (std::size_t got; (got = std::fread(buffer.get(), 1, capacity, file)) != 0;) {
+            sum ^= Checksum(buffer.get(), got);
+        }
+        std::fclose(file);
+        FillTable(*pages, shape.count, sum);
+        rounds.floor.values.push_back(Milliseconds(start));
+    };
+    const auto touch = [&] {
+        auto pages = std::make_unique<FreshPages>(size, shared);
+        const auto start = std::chrono::steady_clock::now();
+        TouchPages(*pages);
+        rounds.touch.values.push_back(Milliseconds(start));
+    };
+    const auto decodeTouched = [&] {
+        auto pages = std::make_unique<FreshPages>(size, shared);
+        TouchPages(*pages);
+        const auto start = std::chrono::steady_clock::now();
+        EVTBench::PosixFileSource source(shape.path);
+        Decode(source, *pages, shape.count);
+        rounds.decodeTouched.values.push_back(Milliseconds(start));
+    };
+    const auto load = [&] {
+        auto pages = std::make_unique<FreshPages>(size, shared);
+        const auto start = std::chrono::steady_clock::now();
+        REL::database::PagePrefault prefault({pages->as<std::byte>(), size}, 4096);
+        std::thread threads[REL::database::PagePrefault::kMostHelpers];
+        for (unsigned i = 0; i < helpers; ++i) {
+            threads[i] = std::thread([&prefault] { prefault.run(); });
+        }
+        EVTBench::PosixFileSource source(shape.path);
+        Decode(source, *pages, shape.count);
+        prefault.stop();
+        for (unsigned i = 0; i < helpers; ++i) {
+            threads[i].join();
+        }
+        rounds.load.values.push_back(Milliseconds(start));
+    };
+    const auto decode = [&] {
+        auto pages = std::make_unique<FreshPages>(size, shared);
+        const auto start = std::chrono::steady_clock::now();
+        EVTBench::PosixFileSource source(shape.path);
+        Decode(source, *pages, shape.count);
+        rounds.decode.values.push_back(Milliseconds(start));
+    };
+    const std::function<void()> measures[] = {floor, touch, decodeTouched, load, decode};
+    constexpr int count = static_cast<int>(std::size(measures));
+    for (int i = 0; i < count; ++i) {
+        measures[(i + round) % count]();
+    }
+}
+
+// The decoder alone, from memory into touched memory, in nanoseconds per entry.
+double DecoderPerEntry(const Shape& shape) {
+    FreshPages pages(std::size_t{shape.count} * sizeof(entry_t));
+    TouchPages(pages);
+    REL::database::MemoryByteSource source(shape.bytes);
+    REL::database::header_t header;
+    header.read(source);
+    const auto start = std::chrono::steady_clock::now();
+    REL::database::unpack_entries(source, header, {pages.as<entry_t>(), shape.count});
+    return Milliseconds(start) * 1e6 / shape.count;
+}
+
+void FirstLoadRounds(const Shape& shape, int roundCount) {
+    const auto processors = static_cast<unsigned>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    const unsigned helpers = REL::database::PagePrefault::helpers_for(processors, std::size_t{shape.count} *
+                                                                                      sizeof(entry_t) / 4096);
+    MemoryRounds kinds[] = {{false,
+                             {"floor/private", {}},
+                             {"touch/private", {}},
+                             {"decode-touched/private", {}},
+                             {"load/private", {}},
+                             {"decode/private", {}}},
+                            {true,
+                             {"floor/shared", {}},
+                             {"touch/shared", {}},
+                             {"decode-touched/shared", {}},
+                             {"load/shared", {}},
+                             {"decode/shared", {}}}};
+    EVTBench::Series clock{"core clock GHz", {}};
+    EVTBench::Series decoderNs{"decoder/" + shape.name + " ns per entry", {}};
+    EVTBench::Series decoderCycles{"decoder/" + shape.name + " cycles per entry", {}};
+    for (int round = -1; round < roundCount; ++round) { // round -1 warms up and is dropped
+        for (int k = 0; k < 2; ++k) {
+            RunRound(shape, kinds[(k + round + 2) % 2], round + 1, helpers);
+        }
+        const double gigahertz = EVTBench::CoreGigahertz();
+        const double perEntry = DecoderPerEntry(shape);
+        clock.values.push_back(gigahertz);
+        decoderNs.values.push_back(perEntry);
+        decoderCycles.values.push_back(perEntry * gigahertz);
+        if (round == -1) {
+            for (MemoryRounds& kind : kinds) {
+                for (EVTBench::Series* series :
+                     {&kind.floor, &kind.touch, &kind.decodeTouched, &kind.load, &kind.decode}) {
+                    series->values.clear();
+                }
+            }
+            clock.values.clear();
+            decoderNs.values.clear();
+            decoderCycles.values.clear();
+        }
+    }
+    std::printf("\nThe first load of %s from its file, %d alternating rounds, %u processors, %u helpers\n",
+                shape.name.c_str(), roundCount, processors, helpers);
+    for (const MemoryRounds& kind : kinds) {
+        for (const EVTBench::Series* series :
+             {&kind.floor, &kind.touch, &kind.decodeTouched, &kind.load, &kind.decode}) {
+            series->print("ms");
+        }
+    }
+    for (const EVTBench::Series* series : {&decoderNs, &clock, &decoderCycles}) {
+        series->print("");
+    }
+    std::printf("\nRound by round:\n");
+    using EVTBench::RatioSeries;
+    for (const MemoryRounds& kind : kinds) {
+        const std::string memory = kind.shared ? "shared" : "private";
+        EVTBench::PrintRatio(RatioSeries("load/" + memory + " vs floor", kind.load, kind.floor),
+                             kind.shared ? 0 : 0.7);
+        EVTBench::PrintRatio(RatioSeries("touch/" + memory + " vs floor", kind.touch, kind.floor), 0);
+        EVTBench::PrintRatio(
+            RatioSeries("decode-touched/" + memory + " vs floor", kind.decodeTouched, kind.floor), 0);
+        EVTBench::PrintRatio(RatioSeries("decode/" + memory + " vs floor", kind.decode, kind.floor), 0);
+    }
+    EVTBench::PrintRatio(RatioSeries("decode/shared vs decode/private", kinds[1].decode, kinds[0].decode), 0);
+    EVTBench::PrintRatio(RatioSeries("load/shared vs floor/private", kinds[1].load, kinds[0].floor), 0);
+    std::printf("cycles decoder/%s per entry%*s min %.2f  median %.2f  max %.2f  (target <= 7 at the median: "
+                "%s)\n",
+                shape.name.c_str(), static_cast<int>(22 - shape.name.size()), "", decoderCycles.min(),
+                decoderCycles.median(), decoderCycles.max(),
+                decoderCycles.median() <= 7.0 ? "met" : "MISSED");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    int rounds = 31;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with("--rounds=")) {
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+            for (int j = i; j + 1 < argc; ++j) {
+                argv[j] = argv[j + 1];
+            }
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
 
     std::vector<Shape> shapes;
@@ -257,6 +450,11 @@ int main(int argc, char** argv) {
                    {"floor/" + from + "/synthetic"}, 0);
         PrintRatio(medians, "decode/" + from + "/shuffled vs floor+sort", {"decode/" + from + "/shuffled"},
                    {"floor/" + from + "/shuffled", "sort/shuffled"}, 1.0);
+    }
+    for (const Shape& shape : shapes) {
+        if (shape.name == "real") {
+            FirstLoadRounds(shape, rounds);
+        }
     }
     for (const Shape& shape : shapes) {
         std::filesystem::remove(shape.path);

@@ -1,17 +1,28 @@
 // The first loader's work as the plugin does it under Windows: IDDatabase::load_file on a real address
-// library file, timed against the floor of the same machine in the same process (read the file, then fill a
-// fresh paging-file mapping of the table's size), in alternating rounds. A file with its records out of order
-// is timed against the floor plus std::sort on the same table. Prints min / median / max and the ratios of
-// the medians.
+// library file, timed against floors of the same machine in the same process, in rounds whose order changes
+// from round to round:
+//   floor           read the file, then fill a fresh paging-file mapping of the table's size;
+//   touch           create a fresh mapping of that size and write one byte of each page, nothing else;
+//   decode-touched  read and decode the file into a mapping whose pages were touched before the clock
+//   started.
+// Every load makes a mapping of its own: each round's file states a game version of its own, and the load
+// checks first that no mapping of that name exists, so a table another process made can never pass for a
+// first load. A file with its records out of order is timed against the floor plus std::sort on the same
+// table. The decoder's cycles per entry are its time decoding from memory into touched memory times the
+// core's clock, measured in the same round (CoreClock.h). Prints min / median / max of every time and of
+// every ratio taken round by round.
 //
 // everthrust_load_benchmark.exe [--rounds=N]
 
 #include "Checksum.h"
+#include "CoreClock.h"
 #include "LibraryShapes.h"
+#include "REL/AddressLibraryFileName.h"
 #include "REL/AddressLibraryFormat.h"
 #include "REL/BufferedByteSource.h"
 #include "REL/IDDatabase.h"
 #include "RealDataFiles.h"
+#include "Rounds.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
@@ -21,6 +32,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +43,9 @@ namespace {
 
 using EVTBench::Bytes;
 using EVTBench::Checksum;
+using EVTBench::PrintRatio;
+using EVTBench::RatioSeries;
+using EVTBench::Series;
 using REL::database::entry_t;
 using SFSE::windows::MappedView;
 using SFSE::windows::UniqueHandle;
@@ -101,15 +117,97 @@ double Floor(const Library& library, std::unique_ptr<FreshMapping>& keep) {
     return Now() - start;
 }
 
-// The plugin's own first load; the database, and with it the shared mapping, is given back untimed.
-double Load(const Library& library, std::unique_ptr<REL::IDDatabase>& keep) {
+// Writes one byte of each page, as the first touch of a fresh mapping does.
+void TouchPages(void* memory, std::uint64_t size) {
+    auto* bytes = static_cast<volatile std::uint8_t*>(memory);
+    for (std::uint64_t at = 0; at < size; at += 4096) {
+        bytes[at] = 0;
+    }
+}
+
+// A floor: create a fresh mapping of the table's size and touch its pages, nothing else.
+double TouchOnly(const Library& library, std::unique_ptr<FreshMapping>& keep) {
+    const std::uint64_t size = std::uint64_t{library.count} * sizeof(entry_t);
+    const double start = Now();
+    keep = std::make_unique<FreshMapping>(size);
+    TouchPages(keep->view.get(), size);
+    return Now() - start;
+}
+
+// A floor: the plugin's stream and decoder on the file, into a mapping touched before the clock starts.
+double DecodeTouched(const Library& library, std::unique_ptr<FreshMapping>& keep) {
+    const std::uint64_t size = std::uint64_t{library.count} * sizeof(entry_t);
+    keep = std::make_unique<FreshMapping>(size);
+    TouchPages(keep->view.get(), size);
+    const std::span<entry_t> table(static_cast<entry_t*>(keep->view.get()), library.count);
+    const double start = Now();
+    REL::database::istream_t in(library.path);
+    REL::database::header_t header;
+    header.read(in);
+    if (!REL::database::unpack_entries(in, header, table)) {
+        REL::database::sort_table(table);
+    }
+    return Now() - start;
+}
+
+// The decoder alone, from memory into touched memory, in nanoseconds per entry.
+double DecoderPerEntry(const Library& library, std::unique_ptr<FreshMapping>& keep) {
+    const std::uint64_t size = std::uint64_t{library.count} * sizeof(entry_t);
+    keep = std::make_unique<FreshMapping>(size);
+    TouchPages(keep->view.get(), size);
+    const std::span<entry_t> table(static_cast<entry_t*>(keep->view.get()), library.count);
+    REL::database::MemoryByteSource source(library.bytes);
+    REL::database::header_t header;
+    header.read(source);
+    const double start = Now();
+    const bool ascending = REL::database::unpack_entries(source, header, table);
+    const double elapsed = Now() - start;
+    if (!ascending) {
+        Fail("the decoder's measure takes a file in order");
+    }
+    return elapsed * 1e6 / library.count;
+}
+
+// The game version of a round's own copy of the file: its mapping is the round's own.
+REL::Version RoundVersion(int round) {
+    return REL::Version(EVTBench::kRealVersion.major(), EVTBench::kRealVersion.minor(),
+                        EVTBench::kRealVersion.patch(), static_cast<std::uint16_t>(1000 + round));
+}
+
+// The library's bytes stating another version; the version's four parts follow the format number.
+std::wstring WriteAsVersion(const Library& library, const REL::Version& version, const std::string& name) {
+    Bytes bytes = library.bytes;
+    const std::uint32_t parts[4] = {version.major(), version.minor(), version.patch(), version.build()};
+    for (int part = 0; part < 4; ++part) {
+        for (int byte = 0; byte < 4; ++byte) {
+            bytes[4 + 4 * part + byte] = static_cast<std::uint8_t>(parts[part] >> (8 * byte));
+        }
+    }
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path.wstring();
+}
+
+// The plugin's own first load of a copy of the file stating `version`; the database, and with it the shared
+// mapping, is given back untimed. A mapping of that name found before the load means the load would only
+// reuse it, and ends the benchmark.
+double Load(const Library& library, const REL::Version& version, std::unique_ptr<REL::IDDatabase>& keep) {
+    const std::wstring path =
+        WriteAsVersion(library, version, "everthrust-bench-round-" + library.name + ".bin");
+    const std::string name = REL::detail::MappingName(version, REL::detail::kUnknownPlatform);
+    const std::wstring wideName(name.begin(), name.end());
+    if (UniqueHandle(OpenFileMappingW(FILE_MAP_READ, FALSE, wideName.c_str()))) {
+        Fail("a mapping named " + name + " exists already: the load would not be a first load");
+    }
     keep = std::make_unique<REL::IDDatabase>();
     const double start = Now();
-    keep->load_file(library.path, EVTBench::kRealVersion, REL::detail::kUnknownPlatform);
+    keep->load_file(path, version, REL::detail::kUnknownPlatform);
     const double elapsed = Now() - start;
     if (keep->table().size() != library.count) {
         Fail("the load did not produce the table");
     }
+    std::filesystem::remove(path);
     return elapsed;
 }
 
@@ -121,29 +219,6 @@ double SortOnly(const std::vector<entry_t>& decoded) {
     const double start = Now();
     std::sort(table, table + decoded.size(), [](const entry_t& l, const entry_t& r) { return l.id < r.id; });
     return Now() - start;
-}
-
-struct Series {
-    std::string name;
-    std::vector<double> times;
-
-    double median() const {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n % 2 != 0 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-    void print() const {
-        std::printf("%-18s %4zu rounds  min %8.3f  median %8.3f  max %8.3f ms\n", name.c_str(), times.size(),
-                    *std::min_element(times.begin(), times.end()), median(),
-                    *std::max_element(times.begin(), times.end()));
-    }
-};
-
-void PrintRatio(const char* what, double load, double floor, double target) {
-    const double ratio = load / floor;
-    std::printf("ratio %-34s %8.3f ms / %8.3f ms = %.3f (target <= %.2f: %s)\n", what, load, floor, ratio,
-                target, ratio <= target ? "met" : "MISSED");
 }
 
 Library Prepare(const std::string& name, Bytes bytes, std::wstring path) {
@@ -183,49 +258,78 @@ int main(int argc, char** argv) {
     const std::vector<entry_t> shuffledTable = EVTBench::DecodedTable(shuffled.bytes);
 
     Series floorReal{"floor/real", {}};
+    Series touchReal{"touch/real", {}};
+    Series decodeTouchedReal{"decode-touched/real", {}};
     Series loadReal{"load/real", {}};
     Series floorShuffled{"floor/shuffled", {}};
     Series loadShuffled{"load/shuffled", {}};
     Series sortShuffled{"sort/shuffled", {}};
-    std::unique_ptr<FreshMapping> floorMemory;
+    Series decoderNs{"decoder/real ns per entry", {}};
+    Series clock{"core clock GHz", {}};
+    Series decoderCycles{"decoder/real cycles per entry", {}};
+    std::unique_ptr<FreshMapping> memory;
     std::unique_ptr<REL::IDDatabase> database;
-    const auto floor = [&floorMemory](const Library& library, Series& series) {
-        series.times.push_back(Floor(library, floorMemory));
-        floorMemory.reset();
-    };
-    const auto load = [&database](const Library& library, Series& series) {
-        series.times.push_back(Load(library, database));
-        database.reset();
+    const auto timed = [&memory](double elapsed, Series& series) {
+        series.values.push_back(elapsed);
+        memory.reset();
     };
 
-    // One untimed round warms the file cache and the code; then each pair runs in both orders in turn.
-    floor(real, floorReal);
-    load(real, loadReal);
-    floorReal.times.clear();
-    loadReal.times.clear();
+    // One untimed round warms the file cache and the code; then the measures run in an order that turns by
+    // one place every round.
+    {
+        std::unique_ptr<FreshMapping> warm;
+        Floor(real, warm);
+        DecodeTouched(real, warm);
+        Load(real, RoundVersion(rounds), database);
+        database.reset();
+    }
     for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            floor(real, floorReal);
-            load(real, loadReal);
-            floor(shuffled, floorShuffled);
-            load(shuffled, loadShuffled);
-        } else {
-            load(real, loadReal);
-            floor(real, floorReal);
-            load(shuffled, loadShuffled);
-            floor(shuffled, floorShuffled);
+        const std::function<void()> measures[] = {
+            [&] { timed(Floor(real, memory), floorReal); },
+            [&] { timed(TouchOnly(real, memory), touchReal); },
+            [&] { timed(DecodeTouched(real, memory), decodeTouchedReal); },
+            [&] {
+                loadReal.values.push_back(Load(real, RoundVersion(round), database));
+                database.reset();
+            },
+            [&] { timed(Floor(shuffled, memory), floorShuffled); },
+            [&] {
+                loadShuffled.values.push_back(Load(shuffled, RoundVersion(rounds + 1 + round), database));
+                database.reset();
+            },
+        };
+        constexpr int count = static_cast<int>(std::size(measures));
+        for (int i = 0; i < count; ++i) {
+            measures[(i + round) % count]();
         }
-        sortShuffled.times.push_back(SortOnly(shuffledTable));
+        sortShuffled.values.push_back(SortOnly(shuffledTable));
+        const double gigahertz = EVTBench::CoreGigahertz();
+        const double perEntry = DecoderPerEntry(real, memory);
+        memory.reset();
+        clock.values.push_back(gigahertz);
+        decoderNs.values.push_back(perEntry);
+        decoderCycles.values.push_back(perEntry * gigahertz);
     }
     std::filesystem::remove(shuffledPath);
 
-    std::printf("IDDatabase::load_file against the floor, %u and %u entries\n", real.count, shuffled.count);
-    for (const Series* series : {&floorReal, &loadReal, &floorShuffled, &loadShuffled, &sortShuffled}) {
-        series->print();
+    std::printf("IDDatabase::load_file against the floors, %u and %u entries\n", real.count, shuffled.count);
+    for (const Series* series : {&floorReal, &touchReal, &decodeTouchedReal, &loadReal, &floorShuffled,
+                                 &loadShuffled, &sortShuffled}) {
+        series->print("ms");
     }
-    std::printf("\nAt the median:\n");
-    PrintRatio("load/real vs floor", loadReal.median(), floorReal.median(), 1.3);
-    PrintRatio("load/shuffled vs floor+sort", loadShuffled.median(),
-               floorShuffled.median() + sortShuffled.median(), 1.0);
+    for (const Series* series : {&decoderNs, &clock, &decoderCycles}) {
+        series->print("");
+    }
+    std::printf("\nRound by round:\n");
+    PrintRatio(RatioSeries("load/real vs floor", loadReal, floorReal), 0.8);
+    PrintRatio(RatioSeries("touch/real vs floor", touchReal, floorReal), 0);
+    PrintRatio(RatioSeries("decode-touched/real vs floor", decodeTouchedReal, floorReal), 0);
+    PrintRatio(RatioSeries("load/real vs touch", loadReal, touchReal), 0);
+    PrintRatio(RatioSeries("load/shuffled vs floor+sort", loadShuffled, floorShuffled, {&sortShuffled}), 1.0);
+    std::printf(
+        "cycles decoder/real per entry                    min %.2f  median %.2f  max %.2f  (target <= 7 at "
+        "the median: %s)\n",
+        decoderCycles.min(), decoderCycles.median(), decoderCycles.max(),
+        decoderCycles.median() <= 7.0 ? "met" : "MISSED");
     return 0;
 }
