@@ -439,17 +439,15 @@ everthrust_layer(everthrust_plugin
         src/main/MessageListener.cpp
         src/main/Settings.cpp
         src/main/SettingsFile.cpp
-        src/main/SettingsFileOnDisk.cpp
         src/main/SettingsWatcher.cpp
     PUBLIC_HEADERS
         src/main/MessageListener.h
         src/main/Settings.h
-        src/main/SettingsFile.h
-        src/main/SettingsWatcher.h
     PRIVATE_HEADERS
         src/main/FuelKeeper.h
         src/main/GameOperations.h
-        src/main/SettingsFileOnDisk.h
+        src/main/SettingsFile.h
+        src/main/SettingsWatcher.h
     LINKS everthrust_host
 )
 
