@@ -304,7 +304,6 @@ everthrust_layer(everthrust_pure
         src/REL/Version.cpp
         src/SFSE/ShownFileName.cpp
         src/main/IniReader.cpp
-        src/main/SettingsNotes.cpp
         src/main/SettingsReader.cpp
         src/main/ValueConversion.cpp
     PUBLIC_HEADERS
@@ -328,7 +327,6 @@ everthrust_layer(everthrust_pure
         src/main/Refill.h
         src/main/SettingsReader.h
     PRIVATE_HEADERS
-        src/main/SettingsNotes.h
         src/main/ValueConversion.h
 )
 
