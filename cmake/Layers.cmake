@@ -305,7 +305,6 @@ everthrust_layer(everthrust_pure
         src/REL/Version.cpp
         src/SFSE/ShownFileName.cpp
         src/main/IniReader.cpp
-        src/main/SettingsNotes.cpp
         src/main/SettingsReader.cpp
         src/main/ValueConversion.cpp
     PUBLIC_HEADERS
@@ -331,7 +330,6 @@ everthrust_layer(everthrust_pure
         src/main/SettingsReader.h
     PRIVATE_HEADERS
         src/REL/PortableExecutableLayout.h
-        src/main/SettingsNotes.h
         src/main/ValueConversion.h
 )
 
@@ -446,17 +444,15 @@ everthrust_layer(everthrust_plugin
         src/main/MessageListener.cpp
         src/main/Settings.cpp
         src/main/SettingsFile.cpp
-        src/main/SettingsFileOnDisk.cpp
         src/main/SettingsWatcher.cpp
     PUBLIC_HEADERS
         src/main/MessageListener.h
         src/main/Settings.h
-        src/main/SettingsFile.h
-        src/main/SettingsWatcher.h
     PRIVATE_HEADERS
         src/main/FuelKeeper.h
         src/main/GameOperations.h
-        src/main/SettingsFileOnDisk.h
+        src/main/SettingsFile.h
+        src/main/SettingsWatcher.h
     LINKS everthrust_host
 )
 

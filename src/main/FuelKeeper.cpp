@@ -5,7 +5,6 @@
 #include "SFSE/Logger.h"
 #include "SFSE/Windows/Process.h"
 #include "Settings.h"
-#include "SettingsWatcher.h"
 
 #include <algorithm>
 #include <chrono>

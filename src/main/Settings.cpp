@@ -1,12 +1,10 @@
 #include "Settings.h"
 
 #include "SFSE/Logger.h"
-#include "SFSE/TextConversion.h"
-#include "SFSE/Windows/Files.h"
 #include "SettingsFile.h"
+#include "SettingsWatcher.h"
 
 #include <optional>
-#include <string>
 
 namespace EVTSettings {
 
@@ -35,12 +33,39 @@ SettingsValues InForce() {
     return {sleepTime, boostpackEnabled, boostpackLowValue, spaceshipEnabled, spaceshipLowValue};
 }
 
-} // namespace
+using Clock = SettingsWatcher::Clock;
 
-std::string SettingsFileShownPath() {
-    const std::wstring path = SFSE::windows::full_path(std::wstring(kSettingsFile));
-    return SFSE::wide_to_utf8(path).value_or("Data\\SFSE\\Plugins\\Everthrust.ini");
+struct ProcessWatcher {
+    SettingsWatcher watcher{SettingsFileOnDisk(), Clock::now()};
+    // Held by the worker that looks. A flag rather than a mutex: taking it never allocates and never waits.
+    std::atomic_flag looking;
+};
+
+ProcessWatcher& Watcher() {
+    static ProcessWatcher process;
+    return process;
 }
+
+// The turn to look, for one call: a worker that does not get it goes on at once.
+class LookTurn {
+public:
+    explicit LookTurn(std::atomic_flag& flag)
+        : flag_(flag), taken_(!flag.test_and_set(std::memory_order_acquire)) {}
+    LookTurn(const LookTurn&) = delete;
+    LookTurn& operator=(const LookTurn&) = delete;
+    ~LookTurn() {
+        if (taken_) {
+            flag_.clear(std::memory_order_release);
+        }
+    }
+    bool taken() const { return taken_; }
+
+private:
+    std::atomic_flag& flag_;
+    bool taken_;
+};
+
+} // namespace
 
 void LoadSettings() {
     using Outcome = SettingsFileRead::Outcome;
@@ -69,6 +94,20 @@ void ApplySettingsFile(std::string_view bytes) {
 
 void ApplySettingsFileAgain(std::string_view bytes) {
     Store(ReadSettingsAgain(bytes, InForce(), LogSettingsLine));
+}
+
+void StartWatchingSettings() {
+    Watcher();
+}
+
+Clock::time_point WatchSettings() {
+    ProcessWatcher& process = Watcher();
+    const LookTurn turn(process.looking);
+    if (!turn.taken()) {
+        // Another worker is looking right now: this one may come back in a moment.
+        return Clock::now();
+    }
+    return process.watcher.look(Clock::now());
 }
 
 } // namespace EVTSettings

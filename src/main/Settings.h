@@ -3,6 +3,7 @@
 #include "SettingsReader.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -16,8 +17,6 @@ extern std::atomic<float> boostpackLowValue;
 extern std::atomic<bool> spaceshipEnabled;
 extern std::atomic<float> spaceshipLowValue;
 
-inline constexpr std::wstring_view kSettingsFile = L"Data\\SFSE\\Plugins\\Everthrust.ini";
-
 // Reads the settings file and logs every outcome; whatever is missing or does not convert keeps its default.
 void LoadSettings();
 
@@ -27,7 +26,12 @@ void ApplySettingsFile(std::string_view bytes);
 // Reads the file's bytes again while playing and stores what reads; the rest keeps the value in force.
 void ApplySettingsFileAgain(std::string_view bytes);
 
-// Where the settings file is looked for, absolute, for the log.
-[[nodiscard]] std::string SettingsFileShownPath();
+// Starts the plugin's watcher on the settings file; called at load, just before the settings are read.
+void StartWatchingSettings();
+
+// Called by a worker between two slices of its pause: lets the plugin's watcher look at the file when due,
+// and returns when its next look is due. A second worker arriving while the first looks goes on at once
+// instead of waiting, and is told to come back now. Allocates nothing unless the file is read.
+[[nodiscard]] std::chrono::steady_clock::time_point WatchSettings();
 
 } // namespace EVTSettings

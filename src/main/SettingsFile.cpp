@@ -1,6 +1,9 @@
 #include "SettingsFile.h"
 
+#include "SFSE/TextConversion.h"
 #include "SFSE/Windows/Files.h"
+
+#include <array>
 
 namespace EVTSettings {
 namespace {
@@ -11,6 +14,24 @@ SettingsFileRead ReadResult(SettingsFileRead::Outcome outcome, std::uint64_t siz
     result.size = size;
     return result;
 }
+
+class FileOnDisk final : public SettingsSource {
+public:
+    std::optional<SettingsFileStamp> stamp() override {
+        // A copy on the stack for its terminating NUL: a look, made twice a second, allocates nothing.
+        std::array<wchar_t, kSettingsFile.size() + 1> name{};
+        kSettingsFile.copy(name.data(), kSettingsFile.size());
+        const auto stamp = SFSE::windows::file_stamp(name.data());
+        if (!stamp) {
+            return std::nullopt;
+        }
+        return SettingsFileStamp{stamp->last_write, stamp->size};
+    }
+
+    SettingsFileRead read() override {
+        return ReadSettingsFile(kSettingsFile, SettingsFileOpening::denying_writers);
+    }
+};
 
 } // namespace
 
@@ -52,6 +73,16 @@ SettingsFileRead ReadSettingsFile(std::wstring_view path, SettingsFileOpening op
             return ReadResult(Outcome::too_large, result.bytes.size());
         }
     }
+}
+
+std::string SettingsFileShownPath() {
+    const std::wstring path = SFSE::windows::full_path(std::wstring(kSettingsFile));
+    return SFSE::wide_to_utf8(path).value_or("Data\\SFSE\\Plugins\\Everthrust.ini");
+}
+
+SettingsSource& SettingsFileOnDisk() {
+    static FileOnDisk file;
+    return file;
 }
 
 } // namespace EVTSettings

@@ -2,10 +2,8 @@
 
 #include "SFSE/Logger.h"
 #include "Settings.h"
-#include "SettingsFileOnDisk.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace EVTSettings {
 namespace {
@@ -13,36 +11,6 @@ namespace {
 using SFSE::log::emit;
 using SFSE::log::Level;
 using Clock = SettingsWatcher::Clock;
-
-struct ProcessWatcher {
-    SettingsWatcher watcher{SettingsFileOnDisk(), Clock::now()};
-    // Held by the worker that looks. A flag rather than a mutex: taking it never allocates and never waits.
-    std::atomic_flag looking;
-};
-
-ProcessWatcher& Watcher() {
-    static ProcessWatcher process;
-    return process;
-}
-
-// The turn to look, for one call: a worker that does not get it goes on at once.
-class LookTurn {
-public:
-    explicit LookTurn(std::atomic_flag& flag)
-        : flag_(flag), taken_(!flag.test_and_set(std::memory_order_acquire)) {}
-    LookTurn(const LookTurn&) = delete;
-    LookTurn& operator=(const LookTurn&) = delete;
-    ~LookTurn() {
-        if (taken_) {
-            flag_.clear(std::memory_order_release);
-        }
-    }
-    bool taken() const { return taken_; }
-
-private:
-    std::atomic_flag& flag_;
-    bool taken_;
-};
 
 } // namespace
 
@@ -142,20 +110,6 @@ void SettingsWatcher::refuse(SettingsFileRead::Outcome outcome, std::uint64_t si
         emit(Level::info, "Settings file changed but cannot be read, the settings in force are kept");
         return;
     }
-}
-
-void StartWatchingSettings() {
-    Watcher();
-}
-
-Clock::time_point WatchSettings() {
-    ProcessWatcher& process = Watcher();
-    const LookTurn turn(process.looking);
-    if (!turn.taken()) {
-        // Another worker is looking right now: this one may come back in a moment.
-        return Clock::now();
-    }
-    return process.watcher.look(Clock::now());
 }
 
 } // namespace EVTSettings

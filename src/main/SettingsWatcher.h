@@ -5,30 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace EVTSettings {
-
-// What tells one version of the settings file from the next: when it was last written and how long it is.
-// Both, since a save may keep the length, and a file system may keep the time of a write made within its last
-// tick.
-struct SettingsFileStamp {
-    std::uint64_t lastWrite = 0;
-    std::uint64_t size = 0;
-
-    bool operator==(const SettingsFileStamp&) const = default;
-};
-
-// How the watcher reaches the settings file: the file on disk in the plugin, a script in tests.
-class SettingsSource {
-public:
-    virtual ~SettingsSource() = default;
-
-    // No value when the file is gone or cannot be queried. Allocates nothing.
-    virtual std::optional<SettingsFileStamp> stamp() = 0;
-    // The whole file, opened denying writers: "being written" while another program has it open for writing.
-    virtual SettingsFileRead read() = 0;
-};
 
 // Reads the settings file again when it changed, and applies only whole saves: a changed file is read once
 // its stamp has held for the settle time and no other program has it open for writing, and what was read is
@@ -80,13 +58,5 @@ private:
     // Why the changed file was last refused, logged once; none once a version applied or the file went away.
     std::optional<SettingsFileRead::Outcome> refused_;
 };
-
-// Starts the plugin's watcher on the settings file; called at load, just before the settings are read.
-void StartWatchingSettings();
-
-// Called by a worker between two slices of its pause: lets the plugin's watcher look at the file when due,
-// and returns when its next look is due. A second worker arriving while the first looks goes on at once
-// instead of waiting, and is told to come back now. Allocates nothing unless the file is read.
-[[nodiscard]] SettingsWatcher::Clock::time_point WatchSettings();
 
 } // namespace EVTSettings

@@ -7,7 +7,6 @@
 #include "SFSE/Trampoline.h"
 #include "SFSE/Windows/Modules.h"
 #include "Settings.h"
-#include "SettingsWatcher.h"
 
 #include <cstring>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include "CapturedLog.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "Settings.h"
-#include "SettingsFileOnDisk.h"
+#include "SettingsFile.h"
 #include "TempFolder.h"
 #include "WindowsInclude.h"
 
