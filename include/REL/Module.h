@@ -12,7 +12,8 @@
 
 namespace REL {
 
-// The game executable of this process: where it is loaded, its main sections, its version and its path.
+// The game executable of this process: where it is loaded, its main sections and its version. Its path is
+// ExecutablePath().
 class Module {
 public:
     // The description of the process's executable, built once and kept for the life of the process.
@@ -26,14 +27,12 @@ public:
     // How far the image reaches and what each of its sections allows.
     const ImageLayout& layout() const { return layout_; }
     const Version& version() const { return version_; }
-    const std::wstring& filename() const { return filename_; }
 
 private:
     std::uint64_t base_ = 0;
     std::array<ModuleSection, kSectionKindCount> sections_{};
     ImageLayout layout_;
     Version version_;
-    std::wstring filename_;
 };
 
 // The ProductVersion of a file's version resource, or no value when it cannot be read.

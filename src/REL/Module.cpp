@@ -2,7 +2,6 @@
 
 #include "REL/ProductVersionText.h"
 #include "SFSE/Fatal.h"
-#include "SFSE/TextConversion.h"
 #include "SFSE/Windows/Modules.h"
 
 #include <string>
@@ -35,12 +34,11 @@ Module::Module(std::uint64_t base) {
     layout_ = detail::ReadImageLayout(image);
 
     const std::string_view path = ExecutablePath();
-    auto filename = SFSE::utf8_to_wide(path);
+    const auto filename = SFSE::utf8_to_wide(path);
     const auto version = filename ? ReadFileVersion(*filename) : std::nullopt;
     if (!version) {
         SFSE::report_fatal(fmt::format("failed to read the game version from {}", path));
     }
-    filename_ = std::move(*filename);
     version_ = *version;
 }
 

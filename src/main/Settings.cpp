@@ -1,7 +1,7 @@
 #include "Settings.h"
 
+#include "SFSE/Fatal.h"
 #include "SFSE/Logger.h"
-#include "SFSE/TextConversion.h"
 #include "SFSE/Windows/Files.h"
 #include "SettingsFile.h"
 

@@ -1,5 +1,5 @@
 #include "REL/Module.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 
 #include "BorrowedVersion.h"
 #include "BuildOutput.h"
@@ -85,7 +85,7 @@ TEST(ModuleCurrent, DescribesTheProcessExecutableOnceAndKeepsIt) {
     const auto base = reinterpret_cast<std::uintptr_t>(program);
     EXPECT_EQ(module.base(), base);
     EXPECT_EQ(module.version(), EVTPlugin::kVersion);
-    EXPECT_EQ(module.filename(), BorrowedVersion::program_path());
+    EXPECT_EQ(SFSE::utf8_to_wide(REL::ExecutablePath()), BorrowedVersion::program_path());
 
     const IMAGE_SECTION_HEADER& text = TextSectionHeader(program);
     ASSERT_NE(text.Characteristics & IMAGE_SCN_MEM_EXECUTE, 0u);

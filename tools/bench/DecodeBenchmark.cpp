@@ -9,7 +9,7 @@
 #include "PosixFileSource.h"
 #include "REL/AddressLibraryFormat.h"
 #include "REL/BufferedByteSource.h"
-#include "REL/ByteSource.h"
+#include "REL/MemoryByteSource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -105,7 +105,7 @@ double Floor(const Library& library, std::unique_ptr<FreshMapping>& keep) {
 double Load(const Library& library, std::unique_ptr<REL::IDDatabase>& keep) {
     keep = std::make_unique<REL::IDDatabase>();
     const double start = Now();
-    keep->load_file(library.path, EVTBench::kRealVersion, REL::detail::kUnknownPlatform);
+    keep->load_file(library.path, EVTBench::kRealVersion, REL::addresslib::kUnknownPlatform);
     const double elapsed = Now() - start;
     if (keep->table().size() != library.count) {
         Fail("the load did not produce the table");
