@@ -5,8 +5,8 @@
 # plugin core's public headers lie in src/main, so that folder is a public include folder of the layers that
 # own headers there). Headers are compiled, shown and navigated where they lie; none is copied.
 #   - PUBLIC_HEADERS: the layer and every layer or program that links it see them. A header under include/
-#     is included by its path below include/ ("REL/Version.h"); one in src/ by its file name, as beside its
-#     sources.
+#     (or under a tool library's tools/<name>/include/) is included by its path below that folder
+#     ("REL/Version.h"); one in src/ by its file name, as beside its sources.
 #   - PRIVATE_HEADERS: only the layer's own sources see them, and tests through `<layer>_internals`.
 # A public header the build generates (GENERATED_PUBLIC_HEADERS, named as it is included) is written into
 # <build>/generated/include at configure time from cmake/templates/<its file name>.in, with the project's name
@@ -20,8 +20,8 @@
 # project (the DLL, the tests, the simulated game, the tools) is held to the headers of what it links, its
 # `<layer>_internals` giving that layer's private headers: its compiled sources are checked.
 #
-# At configure time the lists are kept whole: every header under include/ and src/ is in exactly one list,
-# under a name no other header has.
+# At configure time the lists are kept whole: every header under include/, src/ and tools/addresslib/include/
+# is in exactly one list, under a name no other header has.
 
 set(EVERTHRUST_GENERATED_INCLUDE "${CMAKE_BINARY_DIR}/generated/include")
 set(EVERTHRUST_INCLUDE_CHECKS "${CMAKE_BINARY_DIR}/include_checks")
@@ -58,9 +58,9 @@ function(everthrust_listed_headers layer kind files folders)
                                 "to one layer, public or private")
         endif()
         set_property(GLOBAL APPEND PROPERTY everthrust_listed_headers "${header}")
-        if(header MATCHES "^include/(.+)$")
-            set(name "${CMAKE_MATCH_1}")
-            set(root "${PROJECT_SOURCE_DIR}/include")
+        if(header MATCHES "^((tools/[^/]+/)?include)/(.+)$")
+            set(name "${CMAKE_MATCH_3}")
+            set(root "${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1}")
         else()
             get_filename_component(name "${header}" NAME)
             get_filename_component(root "${PROJECT_SOURCE_DIR}/${header}" DIRECTORY)
@@ -234,7 +234,7 @@ set(header_files \"${files}\")
 set(header_layers \"${layers}\")
 set(header_kinds \"${kinds}\")
 set(header_names \"${names}\")
-set(project_header_folders \"${PROJECT_SOURCE_DIR}/include;${PROJECT_SOURCE_DIR}/src\")
+set(project_header_folders \"${PROJECT_SOURCE_DIR}/include;${PROJECT_SOURCE_DIR}/src;${PROJECT_SOURCE_DIR}/tools/addresslib/include\")
 " @ONLY)
 
     set(folders "${PROJECT_SOURCE_DIR}")
@@ -292,7 +292,6 @@ endfunction()
 # Without Windows and without spdlog, so it also builds natively for sanitizers, fuzzers and benchmarks.
 everthrust_layer(everthrust_pure
     SOURCES
-        src/REL/AddressLibraryEncoder.cpp
         src/REL/AddressLibraryFileName.cpp
         src/REL/AddressLibraryFormat.cpp
         src/REL/BufferedByteSource.cpp
@@ -308,7 +307,6 @@ everthrust_layer(everthrust_pure
         src/main/SettingsReader.cpp
         src/main/ValueConversion.cpp
     PUBLIC_HEADERS
-        include/REL/AddressLibraryEncoder.h
         include/REL/AddressLibraryFileName.h
         include/REL/AddressLibraryFormat.h
         include/REL/AsciiText.h
@@ -331,6 +329,19 @@ everthrust_layer(everthrust_pure
     PRIVATE_HEADERS
         src/REL/PortableExecutableLayout.h
         src/main/ValueConversion.h
+)
+
+# Not the product's: the address library writer and the in-memory byte source, which the tests, fuzzers,
+# benchmarks, versionlib and the simulated game build address library files with and read them from. The
+# DLL links no part of it.
+everthrust_layer(everthrust_rel_tools
+    SOURCES
+        tools/addresslib/AddressLibraryEncoder.cpp
+        tools/addresslib/MemoryByteSource.cpp
+    PUBLIC_HEADERS
+        tools/addresslib/include/REL/AddressLibraryEncoder.h
+        tools/addresslib/include/REL/MemoryByteSource.h
+    LINKS everthrust_pure
 )
 
 if(NOT WIN32)
@@ -382,11 +393,9 @@ everthrust_layer(everthrust_log
         src/SFSE/Fatal.cpp
         src/SFSE/Logger.cpp
         src/SFSE/SharedFileSink.cpp
-        src/SFSE/TextConversion.cpp
     PUBLIC_HEADERS
         include/SFSE/Fatal.h
         include/SFSE/Logger.h
-        include/SFSE/TextConversion.h
     # The plugin's name and version as the build states them: the log file is named after the plugin.
     GENERATED_PUBLIC_HEADERS
         main/PluginInfo.h
@@ -459,7 +468,8 @@ everthrust_layer(everthrust_plugin
 # A header that no list names would be seen by no layer: say so rather than leave it out.
 get_property(listed GLOBAL PROPERTY everthrust_listed_headers)
 file(GLOB_RECURSE present RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/include/*.h" "${PROJECT_SOURCE_DIR}/src/*.h")
+    "${PROJECT_SOURCE_DIR}/include/*.h" "${PROJECT_SOURCE_DIR}/src/*.h"
+    "${PROJECT_SOURCE_DIR}/tools/addresslib/include/*.h")
 foreach(header IN LISTS present)
     if(NOT header IN_LIST listed)
         message(FATAL_ERROR "${header} is in no list of headers of cmake/Layers.cmake")

@@ -4,7 +4,6 @@ enable_language(RC)
 
 add_library(Everthrust SHARED
     src/main/main.cpp
-    src/main/VersionRecord.cpp
     src/main/Everthrust.def
     "${CMAKE_BINARY_DIR}/generated/Everthrust.rc"
 )

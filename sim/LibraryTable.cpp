@@ -1,6 +1,6 @@
 #include "LibraryTable.h"
 
-#include "REL/ByteSource.h"
+#include "REL/MemoryByteSource.h"
 
 #include <cstdint>
 #include <fstream>

@@ -4,7 +4,7 @@
 #include "FunctionAddress.h"
 #include "MappingWatch.h"
 #include "PrintedMessageBox.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 #include "WorkerAllocations.h"

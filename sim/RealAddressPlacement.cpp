@@ -55,7 +55,7 @@ std::optional<REL::Version> ExecutableVersion() {
 
 // The platform the plugin detects, by the same table and in the same order.
 std::optional<std::int32_t> LoadedPlatform() {
-    for (const REL::detail::Platform& row : REL::detail::kPlatforms) {
+    for (const REL::addresslib::Platform& row : REL::addresslib::kPlatforms) {
         if (SFSE::windows::is_module_loaded(row.module.data())) {
             return row.code;
         }
@@ -107,7 +107,7 @@ bool PlaceAtLibraryOffsets(const std::filesystem::path& gameFolder, bool leaveUn
                               : "address library: nothing placed: the executable has no product version");
         return true;
     }
-    const std::string relative = REL::detail::AddressLibraryRelativePath(*version, *platform);
+    const std::string relative = REL::addresslib::AddressLibraryRelativePath(*version, *platform);
     const LibraryTable table = ReadLibraryTable(gameFolder / relative);
     if (!table.problem.empty()) {
         // No file name: the plugin's own message names it.

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace REL::detail {
+namespace REL::addresslib {
 
 // A runtime platform, told apart by a module that only that build of the game loads.
 struct Platform {
@@ -55,4 +55,4 @@ struct AddressLibraryFileNameParts {
 // The name every plugin of the process derives for the same game, so they all find one table.
 [[nodiscard]] std::string MappingName(const Version& version, std::int32_t platform);
 
-} // namespace REL::detail
+} // namespace REL::addresslib

@@ -6,12 +6,20 @@
 #include "REL/Version.h"
 #include "SFSE/Windows/NamedMapping.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace REL {
+
+// An address library file found for the running game, and the platform its name was built for.
+struct AddressLibraryFile {
+    std::wstring path;
+    std::int32_t platform = addresslib::kUnknownPlatform;
+};
 
 // The decoded address library of the running game: a table of identifier and offset records, sorted by
 // identifier, that lies in a named mapping shared by every plugin of the process which builds the same name.
@@ -25,15 +33,19 @@ public:
     IDDatabase(const IDDatabase&) = delete;
     IDDatabase& operator=(const IDDatabase&) = delete;
 
+    // Loads the table the first time any thread asks, once for the life of the object; a thread that comes
+    // while another loads waits for it. After the first load this costs one flag read and takes no lock. An
+    // error that leaves load() (see there) leaves the table unloaded, so the next call tries again.
+    void load_once();
+
     // Finds the file for the running game's version and platform and loads it. Every failure is fatal, except
     // an error of the file's existence test that is not absence, which throws
     // std::filesystem::filesystem_error.
     void load();
 
-    // Detects the platform (kept in the object, see platform()), builds the file's path from the current
-    // folder and the running game's version and makes sure something is found there. Never returns an
-    // unchecked path.
-    [[nodiscard]] std::wstring addresslib_filename();
+    // Detects the platform, builds the file's path from the current folder and the running game's version
+    // and makes sure something is found there. Never returns an unchecked path.
+    [[nodiscard]] static AddressLibraryFile addresslib_filename();
 
     // Opens the file, checks its header against the expected version and takes the table from the shared
     // mapping of that version and platform, decoding the file into it when this plugin is the first. The
@@ -71,7 +83,10 @@ private:
     std::span<database::entry_t> table_;
     // Used only when the shared table cannot be had in time.
     std::vector<database::entry_t> private_table_;
-    std::int32_t platform_ = detail::kUnknownPlatform;
+    std::int32_t platform_ = addresslib::kUnknownPlatform;
+    // Set, with release ordering, once the table is complete; never cleared.
+    std::atomic<bool> loaded_{false};
+    std::mutex load_lock_;
 };
 
 } // namespace REL

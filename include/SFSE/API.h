@@ -13,16 +13,4 @@ void Init(const LoadInterface* loadInterface, bool logging = true) noexcept;
 [[nodiscard]] const TrampolineInterface* StoredTrampolineInterface() noexcept;
 [[nodiscard]] const MenuInterface* StoredMenuInterface() noexcept;
 
-namespace detail {
-
-// Asks the host for an interface record by number and warns when its version is newer than this code knows.
-[[nodiscard]] const void* QueryInterfaceRecord(const LoadInterface& loadInterface, std::uint32_t number);
-
-template <class Interface>
-[[nodiscard]] const Interface* QueryInterface(const LoadInterface& loadInterface, std::uint32_t number) {
-    return static_cast<const Interface*>(QueryInterfaceRecord(loadInterface, number));
-}
-
-} // namespace detail
-
 } // namespace SFSE

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 // The host's records, laid out as the host hands them out: little-endian, 8-byte pointers, plain C functions.
+// Their operations call the host with the plugin handle they are given and read nothing else of this plugin.
 namespace SFSE {
 
 inline constexpr std::uint32_t kInvalidPluginHandle = 0xFFFFFFFF;
@@ -43,8 +44,9 @@ public:
 
     using EventCallback = void (*)(Message* message);
 
-    // Registers the listener for messages from the sender; logs the host's refusal.
-    [[nodiscard]] bool RegisterListener(EventCallback listener, const char* sender = "SFSE") const;
+    // Registers the plugin's listener for messages from the sender; logs the host's refusal.
+    [[nodiscard]] bool RegisterListener(std::uint32_t plugin, EventCallback listener,
+                                        const char* sender = "SFSE") const;
 
     std::uint32_t interfaceVersion;
     bool (*registerListener)(std::uint32_t listener, const char* sender, EventCallback callback);
@@ -59,8 +61,8 @@ public:
     static constexpr std::uint32_t kNumber = 2;
     static constexpr std::uint32_t kVersion = 1;
 
-    // A block of the host's branch pool, or null; the block stays the host's.
-    [[nodiscard]] void* AllocateFromHostPool(std::uint64_t size) const;
+    // A block of the host's branch pool for the plugin, or null; the block stays the host's.
+    [[nodiscard]] void* AllocateFromHostPool(std::uint32_t plugin, std::uint64_t size) const;
 
     std::uint32_t interfaceVersion;
     void* (*allocateFromBranchPool)(std::uint32_t plugin, std::uint64_t size);

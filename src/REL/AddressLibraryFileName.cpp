@@ -6,7 +6,7 @@
 #include <charconv>
 #include <vector>
 
-namespace REL::detail {
+namespace REL::addresslib {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string MappingName(const Version& version, std::int32_t platform) {
            "-" + std::to_string(platform);
 }
 
-} // namespace REL::detail
+} // namespace REL::addresslib

@@ -6,7 +6,7 @@
 
 #include <system_error>
 
-namespace REL::detail {
+namespace REL::addresslib {
 
 std::int32_t DetectPlatform() {
     for (const Platform& row : kPlatforms) {
@@ -34,4 +34,4 @@ bool PathExists(const std::filesystem::path& path) {
     return probe.exists;
 }
 
-} // namespace REL::detail
+} // namespace REL::addresslib

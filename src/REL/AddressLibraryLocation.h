@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-namespace REL::detail {
+namespace REL::addresslib {
 
 // The code of the first platform whose module is loaded, or kUnknownPlatform.
 [[nodiscard]] std::int32_t DetectPlatform();
@@ -20,4 +20,4 @@ namespace REL::detail {
 // std::filesystem::filesystem_error("exists").
 bool PathExists(const std::filesystem::path& path);
 
-} // namespace REL::detail
+} // namespace REL::addresslib

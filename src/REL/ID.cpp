@@ -4,10 +4,7 @@
 #include "REL/Module.h"
 
 #include "SFSE/Fatal.h"
-#include "SFSE/TextConversion.h"
 
-#include <atomic>
-#include <mutex>
 #include <string>
 
 #include <fmt/format.h>
@@ -16,30 +13,20 @@ namespace REL {
 
 namespace {
 
-// The flag is constant-initialised; the lock is built on first use, since not every library's mutex can be
-// constant-initialised. Either way both exist before any lookup, whatever the order of static construction.
-constinit std::atomic<bool> loaded{false};
-
-std::mutex& LoadLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 // The executable's file name, as players find it in the game folder.
-std::string ModuleName(const Module& module) {
-    const std::wstring& path = module.filename();
+std::string ModuleName() {
+    const std::wstring& path = Module::Current().filename();
     const auto slash = path.find_last_of(L"\\/");
     return SFSE::wide_to_utf8(slash == std::wstring::npos ? path : path.substr(slash + 1))
         .value_or("the game executable");
 }
 
-[[noreturn]] void ReportMisplaced(std::uint64_t id, std::uint64_t offset, const Module& module,
-                                  const std::string& where) {
+[[noreturn]] void ReportMisplaced(std::uint64_t id, std::uint64_t offset, const std::string& where) {
     SFSE::report_fatal(fmt::format(
         "The address library gives identifier {} the offset 0x{:X}, which lies {} {}.\nThe address library "
         "file is damaged, or another plugin shared a faulty table; nothing was called, read or written "
         "there.",
-        id, offset, where, ModuleName(module)));
+        id, offset, where, ModuleName()));
 }
 
 } // namespace
@@ -52,11 +39,10 @@ std::uintptr_t ID::address(Use use) const {
     const std::uint64_t length = use == Use::code ? 1 : sizeof(void*);
     const ImageLayout& layout = module.layout();
     if (!InsideImage(layout, offset, length)) {
-        ReportMisplaced(id_, offset, module,
-                        fmt::format("outside the 0x{:X} bytes of the image of", layout.size));
+        ReportMisplaced(id_, offset, fmt::format("outside the 0x{:X} bytes of the image of", layout.size));
     }
     if (!InSectionFor(layout, use, offset, length)) {
-        ReportMisplaced(id_, offset, module,
+        ReportMisplaced(id_, offset,
                         use == Use::code ? "in no executable section of" : "in no writable section of");
     }
     return resolved;
@@ -65,13 +51,7 @@ std::uintptr_t ID::address(Use use) const {
 std::uintptr_t ID::address() const {
     const std::uint64_t base = Module::Current().base();
     IDDatabase& database = IDDatabase::Get();
-    if (!loaded.load(std::memory_order_acquire)) {
-        const std::lock_guard guard(LoadLock());
-        if (!loaded.load(std::memory_order_relaxed)) {
-            database.load();
-            loaded.store(true, std::memory_order_release);
-        }
-    }
+    database.load_once();
     return static_cast<std::uintptr_t>(base + database.id2offset(id_));
 }
 

@@ -4,7 +4,6 @@
 #include "REL/IdentifierSearch.h"
 #include "REL/Module.h"
 #include "SFSE/Fatal.h"
-#include "SFSE/TextConversion.h"
 
 #include <filesystem>
 
@@ -17,30 +16,41 @@ IDDatabase& IDDatabase::Get() {
     return database;
 }
 
-void IDDatabase::load() {
-    const Version version = Module::Current().version();
-    const std::wstring filename = addresslib_filename();
-    load_file(filename, version, platform_);
+void IDDatabase::load_once() {
+    if (loaded_.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::lock_guard guard(load_lock_);
+    if (!loaded_.load(std::memory_order_relaxed)) {
+        load();
+        loaded_.store(true, std::memory_order_release);
+    }
 }
 
-std::wstring IDDatabase::addresslib_filename() {
+void IDDatabase::load() {
+    const Version version = Module::Current().version();
+    const AddressLibraryFile file = addresslib_filename();
+    load_file(file.path, version, file.platform);
+}
+
+AddressLibraryFile IDDatabase::addresslib_filename() {
     const Version version = Module::Current().version();
     const std::filesystem::path directory = std::filesystem::current_path();
 
-    platform_ = detail::DetectPlatform();
-    if (platform_ == detail::kUnknownPlatform) {
+    const std::int32_t platform = addresslib::DetectPlatform();
+    if (platform == addresslib::kUnknownPlatform) {
         SFSE::report_fatal("Failed to identify game runtime platform,This means the address library is "
                            "incompatible for this platform.");
     }
 
-    const std::filesystem::path path = detail::AddressLibraryPath(directory, version, platform_);
-    if (!detail::PathExists(path)) {
+    const std::filesystem::path path = addresslib::AddressLibraryPath(directory, version, platform);
+    if (!addresslib::PathExists(path)) {
         // UTF-8, like every message, so a folder name outside the system code page still reads right.
         const auto shown = SFSE::wide_to_utf8(path.native());
         SFSE::report_fatal(
             fmt::format("Failed to find address library file: \n{}", shown ? *shown : "<unknown filename>"));
     }
-    return path.wstring();
+    return {path.wstring(), platform};
 }
 
 std::uint64_t IDDatabase::id2offset(std::uint64_t id) const {

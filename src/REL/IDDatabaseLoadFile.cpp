@@ -3,7 +3,6 @@
 #include "REL/AddressLibraryFileName.h"
 #include "SFSE/Fatal.h"
 #include "SFSE/Logger.h"
-#include "SFSE/TextConversion.h"
 #include "SharedTableLock.h"
 #include "TablePrefault.h"
 
@@ -34,7 +33,7 @@ std::string ShortFileMessage(const std::wstring& filename, const Version& versio
         "for this version of the game or this platform.\n"
         "Current version: {}\n"
         "Current vendor module: {}",
-        ShownFileName(filename), version.text("."), detail::VendorModule(platform));
+        ShownFileName(filename), version.text("."), addresslib::VendorModule(platform));
 }
 
 std::string DecodeFailureMessage(const database::decode_error& error, const std::wstring& filename) {
@@ -61,7 +60,7 @@ enum class TableSource { decoded, shared, private_copy };
 
 void LogTableInUse(const std::wstring& filename, std::int32_t platform, std::size_t entries,
                    TableSource source) {
-    const detail::Platform* const row = detail::FindPlatform(platform);
+    const addresslib::Platform* const row = addresslib::FindPlatform(platform);
     const char* const how = source == TableSource::shared         ? "shared by another plugin"
                             : source == TableSource::private_copy ? "decoded here into a private copy"
                                                                   : "decoded here";
@@ -103,7 +102,7 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version,
             throw database::stream_failure("the address library file holds fewer bytes than its entry count");
         }
 
-        const std::string mappingName = detail::MappingName(version, platform);
+        const std::string mappingName = addresslib::MappingName(version, platform);
         const std::optional<std::wstring> name = SFSE::utf8_to_wide(mappingName);
         if (!name) {
             SFSE::report_fatal("Failed to generate memory map name.");

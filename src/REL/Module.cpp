@@ -2,7 +2,6 @@
 
 #include "REL/ProductVersionText.h"
 #include "SFSE/Fatal.h"
-#include "SFSE/TextConversion.h"
 #include "SFSE/Windows/Modules.h"
 
 #include <string>

@@ -1,7 +1,6 @@
 #include "SharedTableLock.h"
 
 #include "SFSE/Fatal.h"
-#include "SFSE/TextConversion.h"
 #include "SFSE/Windows/Process.h"
 
 #include <fmt/format.h>

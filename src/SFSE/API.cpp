@@ -25,8 +25,7 @@ struct InterfaceStore {
     }
 };
 
-} // namespace
-
+// Asks the host for an interface record by number and warns when its version is newer than this code knows.
 const void* QueryInterfaceRecord(const LoadInterface& loadInterface, std::uint32_t number) {
     const void* record = loadInterface.Query(number);
     if (record != nullptr && *static_cast<const std::uint32_t*>(record) > 1) {
@@ -35,6 +34,12 @@ const void* QueryInterfaceRecord(const LoadInterface& loadInterface, std::uint32
     return record;
 }
 
+template <class Interface>
+const Interface* QueryInterface(const LoadInterface& loadInterface, std::uint32_t number) {
+    return static_cast<const Interface*>(QueryInterfaceRecord(loadInterface, number));
+}
+
+} // namespace
 } // namespace detail
 
 void Init(const LoadInterface* loadInterface, bool logging) noexcept {

@@ -1,9 +1,9 @@
 #include "SFSE/Fatal.h"
 
 #include "SFSE/Logger.h"
-#include "SFSE/TextConversion.h"
 #include "SFSE/Windows/Modules.h"
 #include "SFSE/Windows/Process.h"
+#include "SFSE/Windows/TextEncoding.h"
 
 namespace SFSE {
 namespace {
@@ -46,6 +46,14 @@ void report_fatal(std::string_view message, log::SourceLocation location) noexce
 
     windows::show_message(text, title);
     windows::end_process(1);
+}
+
+std::optional<std::wstring> utf8_to_wide(std::string_view text) {
+    return windows::to_wide(text, windows::Encoding::utf8);
+}
+
+std::optional<std::string> wide_to_utf8(std::wstring_view text) {
+    return windows::to_narrow(text, windows::Encoding::utf8);
 }
 
 } // namespace SFSE

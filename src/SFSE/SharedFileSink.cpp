@@ -1,7 +1,7 @@
 #include "SharedFileSink.h"
 
 #include "REL/AsciiText.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 #include "SFSE/Windows/Files.h"
 #include "SFSE/Windows/Process.h"
 

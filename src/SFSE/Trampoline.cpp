@@ -114,7 +114,7 @@ void ReserveTrampoline(std::uint64_t size, bool tryHostPool) {
     Trampoline& trampoline = DefaultTrampoline();
     if (tryHostPool) {
         if (const TrampolineInterface* host = StoredTrampolineInterface()) {
-            if (void* block = host->AllocateFromHostPool(size)) {
+            if (void* block = host->AllocateFromHostPool(StoredPluginHandle(), size)) {
                 trampoline.adopt(block, size);
                 return;
             }

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "SFSE/Fatal.h"
 #include "SFSE/Logger.h"
 #include "SettingsFile.h"
 #include "SettingsWatcher.h"

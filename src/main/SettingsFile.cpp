@@ -1,6 +1,6 @@
 #include "SettingsFile.h"
 
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 #include "SFSE/Windows/Files.h"
 
 #include <array>

@@ -1,12 +1,13 @@
 #include "MessageListener.h"
 #include "REL/Version.h"
 #include "SFSE/API.h"
+#include "SFSE/Fatal.h"
 #include "SFSE/Logger.h"
 #include "SFSE/PluginVersionData.h"
-#include "SFSE/TextConversion.h"
 #include "SFSE/Trampoline.h"
 #include "SFSE/Windows/Modules.h"
 #include "Settings.h"
+#include "main/PluginInfo.h"
 
 #include <cstring>
 #include <string_view>
@@ -36,7 +37,8 @@ bool Load(const SFSE::LoadInterface* loadInterface) {
     EVTSettings::LoadSettings();
 
     const SFSE::MessagingInterface* messaging = SFSE::StoredMessagingInterface();
-    if (messaging != nullptr && messaging->RegisterListener(EVTProcess::MessageListener)) {
+    if (messaging != nullptr &&
+        messaging->RegisterListener(SFSE::StoredPluginHandle(), EVTProcess::MessageListener)) {
         emit(Level::info, "Message listener registered");
         return true;
     }
@@ -45,6 +47,17 @@ bool Load(const SFSE::LoadInterface* loadInterface) {
 }
 
 } // namespace
+
+// Read by the host before it calls anything, so it is constant data fixed when the library is built.
+extern "C" __declspec(dllexport) constinit const SFSE::PluginVersionData SFSEPlugin_Version{
+    .dataVersion = 1,
+    .pluginVersion = EVTPlugin::kVersion.Packed(),
+    .pluginName = EVERTHRUST_PLUGIN_NAME,
+    .author = EVERTHRUST_PLUGIN_AUTHOR,
+    .compatibilityFlags = 2,
+    .runtimeCompatibilityFlags = 1,
+    .reserved = {},
+};
 
 extern "C" __declspec(dllexport) bool SFSEPlugin_Load(const SFSE::LoadInterface* loadInterface) {
     static constexpr SFSE::log::FailureNotice notice{Level::info, "Loading stopped",

@@ -10,7 +10,7 @@
 #include "PluginLoadLog.h"
 #include "REL/AddressLibraryEncoder.h"
 #include "RealDataFiles.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 
 #include <algorithm>
 #include <fstream>

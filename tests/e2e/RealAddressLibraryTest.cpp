@@ -11,7 +11,7 @@
 #include "REL/AddressLibraryFileName.h"
 #include "REL/AddressLibraryFormat.h"
 #include "RealDataFiles.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 #include "SkipWithoutRealFile.h"
 #include "WindowsInclude.h"
 
@@ -82,7 +82,7 @@ TEST_P(RealFile, TheDllFindsThePlayerAndTopsUpBothFuels) {
     SKIP_WITHOUT_REAL_FILE(real);
     const auto header = Format2Header(real);
     ASSERT_TRUE(header) << real;
-    const auto parts = REL::detail::ParseAddressLibraryFileName(name);
+    const auto parts = REL::addresslib::ParseAddressLibraryFileName(name);
     ASSERT_TRUE(parts) << name;
 
     GameFolder game;
@@ -121,7 +121,7 @@ TEST(RealFiles, EveryFileInThePluginsFormatIsARowOfTheTable) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (!REL::detail::ParseAddressLibraryFileName(name) || !Format2Header(entry.path())) {
+        if (!REL::addresslib::ParseAddressLibraryFileName(name) || !Format2Header(entry.path())) {
             continue;
         }
         EXPECT_NE(std::find(std::begin(kRealFormat2Files), std::end(kRealFormat2Files), name),

@@ -3,6 +3,7 @@
 // its size, under AddressSanitizer). A whole file gives the header's count of entries, the ones a plain
 // reading of the format gives, and sorting makes them ascending by id without losing or adding any.
 #include "REL/AddressLibraryFormat.h"
+#include "REL/MemoryByteSource.h"
 
 #include "AddressLibraryModel.h"
 #include "FuzzCheck.h"

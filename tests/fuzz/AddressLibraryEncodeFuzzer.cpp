@@ -2,6 +2,7 @@
 // entry takes the fewest bytes any choice of codes and scale flag could give it.
 #include "REL/AddressLibraryEncoder.h"
 #include "REL/AddressLibraryFormat.h"
+#include "REL/MemoryByteSource.h"
 
 #include "AddressLibraryModel.h"
 #include "FuzzCheck.h"

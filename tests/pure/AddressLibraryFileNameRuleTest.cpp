@@ -7,9 +7,9 @@
 
 namespace {
 
-using REL::detail::AddressLibraryFileName;
-using REL::detail::AddressLibraryFileNameParts;
-using REL::detail::ParseAddressLibraryFileName;
+using REL::addresslib::AddressLibraryFileName;
+using REL::addresslib::AddressLibraryFileNameParts;
+using REL::addresslib::ParseAddressLibraryFileName;
 
 TEST(AddressLibraryFileNameRule, BuildsTheNameOfAVersionAndPlatform) {
     EXPECT_EQ(AddressLibraryFileName({1, 14, 74, 0}, 0), "versionlib-1-14-74-0.bin");

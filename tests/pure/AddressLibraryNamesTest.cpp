@@ -11,18 +11,18 @@ using REL::Version;
 
 TEST(AddressLibraryNames, FileAndMappingNamesCarryVersionAndPlatform) {
     const Version version{1, 14, 74, 0};
-    EXPECT_EQ(REL::detail::AddressLibraryRelativePath(version, 0),
+    EXPECT_EQ(REL::addresslib::AddressLibraryRelativePath(version, 0),
               R"(Data\SFSE\Plugins\versionlib-1-14-74-0.bin)");
-    EXPECT_EQ(REL::detail::AddressLibraryRelativePath(version, 1),
+    EXPECT_EQ(REL::addresslib::AddressLibraryRelativePath(version, 1),
               R"(Data\SFSE\Plugins\versionlib-1-14-74-0-1.bin)");
-    EXPECT_EQ(REL::detail::MappingName(version, 0), "AddressLibrary-Offsets-v2-1-14-74-0-0");
-    EXPECT_EQ(REL::detail::MappingName(version, -1), "AddressLibrary-Offsets-v2-1-14-74-0--1");
+    EXPECT_EQ(REL::addresslib::MappingName(version, 0), "AddressLibrary-Offsets-v2-1-14-74-0-0");
+    EXPECT_EQ(REL::addresslib::MappingName(version, -1), "AddressLibrary-Offsets-v2-1-14-74-0--1");
 }
 
 TEST(AddressLibraryNames, VendorModulesNameEveryPlatformAndOnlyThose) {
-    EXPECT_EQ(REL::detail::VendorModule(0), "steam_api64");
-    EXPECT_EQ(REL::detail::VendorModule(1), "Xcurl");
-    EXPECT_EQ(REL::detail::VendorModule(REL::detail::kUnknownPlatform), "<unknown vendor module>");
+    EXPECT_EQ(REL::addresslib::VendorModule(0), "steam_api64");
+    EXPECT_EQ(REL::addresslib::VendorModule(1), "Xcurl");
+    EXPECT_EQ(REL::addresslib::VendorModule(REL::addresslib::kUnknownPlatform), "<unknown vendor module>");
 }
 
 TEST(IdentifierSearch, FindsTheFirstEntryOfAnIdentifierOrNone) {

@@ -3,7 +3,7 @@
 #include "BuildOutput.h"
 #include "REL/AddressLibraryFileName.h"
 #include "REL/Module.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
@@ -97,7 +97,7 @@ std::vector<std::uint8_t> ReadRealDataAs(std::string_view file, const Version& v
 }
 
 std::string MappingName(const Version& version) {
-    return REL::detail::MappingName(version, REL::detail::kUnknownPlatform);
+    return REL::addresslib::MappingName(version, REL::addresslib::kUnknownPlatform);
 }
 
 std::wstring WideMappingName(const Version& version) {

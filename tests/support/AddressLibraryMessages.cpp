@@ -1,6 +1,6 @@
 #include "AddressLibraryMessages.h"
 
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 
 namespace EVTTest::address_library_load {
 

@@ -4,7 +4,7 @@
 
 #include "REL/AddressLibraryEncoder.h"
 #include "REL/AddressLibraryFormat.h"
-#include "REL/ByteSource.h"
+#include "REL/MemoryByteSource.h"
 
 #include <cstddef>
 #include <cstdint>

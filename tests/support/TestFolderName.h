@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 
 #include <gtest/gtest.h>
 

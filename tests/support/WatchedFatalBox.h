@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImportPatch.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 #include "WindowsInclude.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "AddressLibraryLoadSupport.h"
 #include "AddressLibraryLocation.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +36,9 @@ TEST(AddressLibraryFileName, NamesTheFileByVersionAndPlatform) {
         for (const char* module : c.modules) {
             loaded.push_back(std::make_unique<PlatformModule>(module));
         }
-        REL::IDDatabase database;
-        EXPECT_EQ(database.addresslib_filename(), (folder.path() / PluginsFile(c.file)).wstring())
-            << c.modules.size();
-        EXPECT_EQ(database.platform(), c.platform);
+        const REL::AddressLibraryFile found = REL::IDDatabase::addresslib_filename();
+        EXPECT_EQ(found.path, (folder.path() / PluginsFile(c.file)).wstring()) << c.modules.size();
+        EXPECT_EQ(found.platform, c.platform);
     }
 }
 
@@ -49,7 +48,7 @@ TEST(AddressLibraryFileNameDeathTest, NoPlatformModuleIsFatalBeforeAnyFileIsLook
     EXPECT_FATAL(
         {
             const CurrentFolder current(folder.path());
-            (void)REL::IDDatabase().addresslib_filename();
+            (void)REL::IDDatabase::addresslib_filename();
         },
         "Failed to identify game runtime platform,This means the address library is incompatible for this "
         "platform.");
@@ -65,7 +64,7 @@ TEST(AddressLibraryFileNameDeathTest, AMissingFileIsFatalWithItsFullPath) {
     EXPECT_FATAL(
         {
             const CurrentFolder current(folder.path());
-            (void)REL::IDDatabase().addresslib_filename();
+            (void)REL::IDDatabase::addresslib_filename();
         },
         "Failed to find address library file: \n" + expected);
 }
@@ -77,7 +76,8 @@ TEST(AddressLibraryFileNameDeathTest, AFolderOfThatNameIsFoundButCannotBeOpened)
     const PlatformModule steam("steam_api64");
     const CurrentFolder current(folder.path());
     REL::IDDatabase database;
-    EXPECT_EQ(database.addresslib_filename(), (folder.path() / PluginsFile(OwnVersionFile())).wstring());
+    EXPECT_EQ(REL::IDDatabase::addresslib_filename().path,
+              (folder.path() / PluginsFile(OwnVersionFile())).wstring());
     EXPECT_FATAL(database.load(), "failed to open address library file");
 }
 
@@ -85,7 +85,7 @@ TEST(AddressLibraryFileName, AnExistenceErrorOtherThanAbsenceIsThrownNamingTheTe
     // A pipe path answers "bad device type": neither found nor absent.
     const std::filesystem::path path = LR"(\\.\pipe\everthrust\Data\SFSE\Plugins\versionlib-1-2-0-0.bin)";
     try {
-        REL::detail::PathExists(path);
+        REL::addresslib::PathExists(path);
         FAIL() << "no error";
     } catch (const std::filesystem::filesystem_error& error) {
         EXPECT_NE(std::string(error.what()).find("exists"), std::string::npos) << error.what();
@@ -93,7 +93,7 @@ TEST(AddressLibraryFileName, AnExistenceErrorOtherThanAbsenceIsThrownNamingTheTe
         EXPECT_EQ(error.code().value(), 66);
     }
     for (const auto* absent : {L"C:\\no-such-folder\\x.bin", L"C:\\no-such-file.bin", L"C:\\bad*name.bin"}) {
-        EXPECT_FALSE(REL::detail::PathExists(absent)) << SFSE::wide_to_utf8(absent).value();
+        EXPECT_FALSE(REL::addresslib::PathExists(absent)) << SFSE::wide_to_utf8(absent).value();
     }
 }
 

@@ -3,7 +3,7 @@
 #include "AddressLibraryLoadSupport.h"
 #include "ImportPatch.h"
 #include "REL/AddressLibraryFileName.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
@@ -40,7 +40,7 @@ TEST(AddressLibraryLoad, DecodesAndSortsTheFileIntoTheNamedMapping) {
                     std::string(40, 'n')));
 
     IDDatabase database;
-    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    database.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
 
     const auto table = database.table();
     ASSERT_EQ(table.size(), 5u);
@@ -72,7 +72,7 @@ TEST(AddressLibraryLoad, AFileWithIdentifiersInDescendingOrderIsSorted) {
     const auto file = folder.write("lib.bin", LibraryFile(version, entries));
 
     IDDatabase database;
-    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    database.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
     const auto table = database.table();
     ASSERT_EQ(table.size(), entries.size());
     ASSERT_TRUE(std::is_sorted(table.begin(), table.end(),
@@ -90,7 +90,7 @@ TEST(AddressLibraryLoad, NamesTheMappingForThePlatformItIsGivenWithNoDetectionBe
     IDDatabase database;
     database.load_file(file.wstring(), version, 1);
 
-    EXPECT_EQ(MappingBytes(REL::detail::MappingName(version, 1), 2 * 16), TableBytes(database.table()));
+    EXPECT_EQ(MappingBytes(REL::addresslib::MappingName(version, 1), 2 * 16), TableBytes(database.table()));
     const UniqueHandle unknown(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMappingName(version).c_str()));
     EXPECT_FALSE(unknown);
 }
@@ -101,12 +101,12 @@ TEST(AddressLibraryLoad, ASecondDatabaseReadsOnlyTheHeaderAndSharesTheTable) {
     const auto file = folder.write("lib.bin", LibraryFile(version, {{7, 0x700}, {5, 0x500}, {6, 0x600}}));
     {
         IDDatabase first;
-        first.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+        first.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
 
         // Same header, entries that would be fatal to decode.
         folder.write("lib.bin", HeaderWithUndecodableEntries(version, 3));
         IDDatabase second;
-        second.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+        second.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
 
         EXPECT_NE(second.table().data(), first.table().data());
         EXPECT_EQ(TableBytes(second.table()), TableBytes(first.table()));
@@ -137,7 +137,7 @@ TEST(AddressLibraryLoad, AnOpenerWaitsUntilTheCreatorHasFilledTheTable) {
     std::vector<std::uint64_t> offsets;
     std::thread opener([&] {
         IDDatabase database;
-        database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+        database.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
         loaded = true;
         for (const std::uint64_t id : {1, 2, 3}) {
             offsets.push_back(database.id2offset(id));
@@ -166,7 +166,7 @@ TEST(AddressLibraryLoad, AnAbandonedLockIsTakenOver) {
     owner.join();
 
     IDDatabase database;
-    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    database.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
     EXPECT_EQ(database.id2offset(1), 0x10u);
 }
 
@@ -176,7 +176,7 @@ TEST(AddressLibraryLoadDeathTest, AnEmptyTableMapsNothingAndFindsNothing) {
     const auto file = folder.write("lib.bin", HeaderOnly(version, 0));
 
     IDDatabase database;
-    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    database.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
     EXPECT_TRUE(database.table().empty());
     const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, WideMappingName(version).c_str()));
     EXPECT_FALSE(mapping);
@@ -188,7 +188,7 @@ TEST(AddressLibraryLoadDeathTest, IdentifiersNotInTheTableAreFatal) {
     const TempFolder folder(TestFolderName());
     const auto file = folder.write("lib.bin", LibraryFile(version, {{20, 0x200}, {10, 0x100}, {30, 0x300}}));
     IDDatabase database;
-    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    database.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
 
     for (const std::uint64_t id : {std::uint64_t{9}, std::uint64_t{15}, std::uint64_t{31},
                                    std::numeric_limits<std::uint64_t>::max()}) {
@@ -255,7 +255,7 @@ TEST(AddressLibraryLoadDeathTest, DamagedFilesAreFatalWithTheirOwnMessages) {
 
     for (const Case& c : cases) {
         const auto file = folder.write(c.file, c.bytes);
-        EXPECT_FATAL(IDDatabase().load_file(file.wstring(), c.expected, REL::detail::kUnknownPlatform),
+        EXPECT_FATAL(IDDatabase().load_file(file.wstring(), c.expected, REL::addresslib::kUnknownPlatform),
                      c.message)
             << c.file;
     }
@@ -296,7 +296,7 @@ TEST(AddressLibraryLoadDeathTest, ACountBeyondTheFileIsAShortFileBeforeAnyMappin
                 if (!open.active() || !create.active()) {
                     ExitProcess(4);
                 }
-                IDDatabase().load_file(file.wstring(), c.version, REL::detail::kUnknownPlatform);
+                IDDatabase().load_file(file.wstring(), c.version, REL::addresslib::kUnknownPlatform);
             },
             StreamFailureMessage(file, c.version.text("."), "<unknown vendor module>"))
             << c.file;
@@ -311,7 +311,7 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
     const UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, WideMappingName(taken).c_str()));
     ASSERT_TRUE(event);
     const auto takenFile = folder.write("taken.bin", LibraryFile(taken, {{1, 0x10}}));
-    EXPECT_FATAL(IDDatabase().load_file(takenFile.wstring(), taken, REL::detail::kUnknownPlatform),
+    EXPECT_FATAL(IDDatabase().load_file(takenFile.wstring(), taken, REL::addresslib::kUnknownPlatform),
                  "failed to create shared mapping");
 
     // A mapping of that name too small for the table: it opens but maps neither the first time nor the
@@ -321,7 +321,7 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
                                                WideMappingName(small).c_str()));
     ASSERT_TRUE(tiny);
     const auto smallFile = folder.write("small.bin", HeaderWithUndecodableEntries(small, 1000));
-    EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small, REL::detail::kUnknownPlatform),
+    EXPECT_FATAL(IDDatabase().load_file(smallFile.wstring(), small, REL::addresslib::kUnknownPlatform),
                  "failed to create shared mapping");
 
     // The lock's name is taken in the same way.
@@ -330,7 +330,7 @@ TEST(AddressLibraryLoadDeathTest, AMappingThatCannotBeHadIsFatal) {
         CreateEventW(nullptr, TRUE, FALSE, (WideMappingName(locked) + L"-Lock").c_str()));
     ASSERT_TRUE(lockName);
     const auto lockedFile = folder.write("locked.bin", LibraryFile(locked, {{1, 0x10}}));
-    EXPECT_FATAL(IDDatabase().load_file(lockedFile.wstring(), locked, REL::detail::kUnknownPlatform),
+    EXPECT_FATAL(IDDatabase().load_file(lockedFile.wstring(), locked, REL::addresslib::kUnknownPlatform),
                  "Failed to take the address library lock " + MappingName(locked) + "-Lock.\nError code: 6");
 }
 

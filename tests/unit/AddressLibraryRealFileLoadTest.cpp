@@ -1,7 +1,7 @@
 #include "REL/IDDatabase.h"
 
 #include "AddressLibraryLoadSupport.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 #include "SkipWithoutRealFile.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ TEST(AddressLibraryRealFile, LoadsTheFileOfTheRunningPlatform) {
         const PlatformModule module(platform.module);
 
         REL::IDDatabase database;
-        (void)database.addresslib_filename();
-        database.load_file(RealDataFile(platform.file).wstring(), Version(1, 7, 23, 0), database.platform());
+        database.load_file(RealDataFile(platform.file).wstring(), Version(1, 7, 23, 0),
+                           REL::IDDatabase::addresslib_filename().platform);
         const auto table = database.table();
         ASSERT_EQ(table.size(), platform.entries) << platform.file;
         EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
@@ -81,9 +81,9 @@ TEST(AddressLibraryRealFileDeathTest, ACutFileNamesItselfTheVersionAndTheVendorM
 TEST(AddressLibraryRealFileDeathTest, Format5IsRefusedWithItsNumber) {
     const auto file = RealDataFile("versionlib-1-15-222-0.bin");
     SKIP_WITHOUT_REAL_FILE(file);
-    EXPECT_FATAL(
-        REL::IDDatabase().load_file(file.wstring(), Version(1, 15, 222, 0), REL::detail::kUnknownPlatform),
-        UnsupportedFormatMessage(5));
+    EXPECT_FATAL(REL::IDDatabase().load_file(file.wstring(), Version(1, 15, 222, 0),
+                                             REL::addresslib::kUnknownPlatform),
+                 UnsupportedFormatMessage(5));
 }
 
 } // namespace

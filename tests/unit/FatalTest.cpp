@@ -1,5 +1,4 @@
 #include "SFSE/Fatal.h"
-#include "SFSE/TextConversion.h"
 
 #include "WatchedFatalBox.h"
 #include "WindowsInclude.h"

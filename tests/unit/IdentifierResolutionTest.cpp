@@ -2,8 +2,8 @@
 
 #include "AddressLibraryLoadSupport.h"
 #include "ImportPatch.h"
-#include "REL/ByteSource.h"
 #include "REL/IDDatabase.h"
+#include "REL/MemoryByteSource.h"
 #include "REL/Module.h"
 #include "SkipWithoutRealFile.h"
 #include "WindowsInclude.h"

@@ -1,5 +1,5 @@
 #include "REL/Module.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 
 #include "BorrowedVersion.h"
 #include "BuildOutput.h"

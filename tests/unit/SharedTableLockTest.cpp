@@ -7,7 +7,7 @@
 #include "CapturedLog.h"
 #include "ImportPatch.h"
 #include "REL/AddressLibraryFileName.h"
-#include "SFSE/TextConversion.h"
+#include "SFSE/Fatal.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
@@ -50,7 +50,7 @@ std::atomic<bool> openerReturned{false};
 int WINAPI StartOpenerAndWatch(HWND, LPCWSTR, LPCWSTR, UINT) {
     std::thread([] {
         IDDatabase second;
-        second.load_file(failingFile, kFailingVersion, REL::detail::kUnknownPlatform);
+        second.load_file(failingFile, kFailingVersion, REL::addresslib::kUnknownPlatform);
         openerReturned = true;
     }).detach();
     Sleep(500);
@@ -67,7 +67,7 @@ TEST(SharedTableLockDeathTest, AFailedDecodeKeepsOtherPluginsWaitingUntilTheProc
             const EVTTest::ImportPatch box(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
                                            reinterpret_cast<void*>(&StartOpenerAndWatch));
             IDDatabase first;
-            first.load_file(failingFile, kFailingVersion, REL::detail::kUnknownPlatform);
+            first.load_file(failingFile, kFailingVersion, REL::addresslib::kUnknownPlatform);
         },
         testing::ExitedWithCode(1), "the opener is still waiting");
 }
@@ -91,7 +91,7 @@ TEST(SharedTableLock, ATableLeftByAnAbandonedLockIsDecodedAgain) {
     std::thread([&] { WaitForSingleObject(kept.get(), INFINITE); }).join(); // ends while still the owner
 
     IDDatabase database;
-    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    database.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
     EXPECT_EQ(database.id2offset(1), 0x10u);
     EXPECT_EQ(database.id2offset(2), 0x20u);
 }
@@ -120,7 +120,7 @@ TEST(SharedTableLock, ALockHeldElsewhereForLongerThanTheWaitGivesAPrivateTableAn
 
     const EVTTest::CapturedLog log;
     IDDatabase database;
-    database.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    database.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
     done = true;
     holder.join();
 

@@ -105,7 +105,7 @@ TEST(TablePrefault, APluginThatFindsTheTableMadeStartsNoHelper) {
     const Version version(92, 4, 0, 0);
     const auto file = folder.write("made.bin", LibraryFile(version, ManyEntries()));
     IDDatabase creator;
-    creator.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+    creator.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
 
     threadRequests = 0;
     IDDatabase opener;
@@ -113,7 +113,7 @@ TEST(TablePrefault, APluginThatFindsTheTableMadeStartsNoHelper) {
         const EVTTest::ImportPatch countThreads(GetModuleHandleW(nullptr), "kernel32.dll", "CreateThread",
                                                 reinterpret_cast<void*>(&CountedNoThread));
         ASSERT_TRUE(countThreads.active());
-        opener.load_file(file.wstring(), version, REL::detail::kUnknownPlatform);
+        opener.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
     }
     EXPECT_EQ(threadRequests.load(), 0);
     EXPECT_EQ(TableBytes(opener.table()), TableBytes(creator.table()));
@@ -128,13 +128,13 @@ TEST(TablePrefault, ALoadWhoseHelpersCannotStartDecodesTheSameTable) {
     const auto alone = folder.write("alone.bin", LibraryFile(withoutHelpers, entries));
 
     IDDatabase first;
-    first.load_file(helped.wstring(), withHelpers, REL::detail::kUnknownPlatform);
+    first.load_file(helped.wstring(), withHelpers, REL::addresslib::kUnknownPlatform);
     IDDatabase second;
     {
         const EVTTest::ImportPatch noThread(GetModuleHandleW(nullptr), "kernel32.dll", "CreateThread",
                                             reinterpret_cast<void*>(&NoThread));
         ASSERT_TRUE(noThread.active());
-        second.load_file(alone.wstring(), withoutHelpers, REL::detail::kUnknownPlatform);
+        second.load_file(alone.wstring(), withoutHelpers, REL::addresslib::kUnknownPlatform);
     }
     ASSERT_EQ(first.table().size(), entries.size());
     EXPECT_TRUE(std::equal(first.table().begin(), first.table().end(), entries.begin()));
@@ -147,7 +147,7 @@ TEST(TablePrefaultDeathTest, AFileEndingWhileHelpersRunIsTheShortFileFailure) {
     auto bytes = LibraryFile(version, ManyEntries());
     bytes.resize(bytes.size() / 2);
     const auto file = folder.write("cut.bin", bytes);
-    EXPECT_FATAL(IDDatabase().load_file(file.wstring(), version, REL::detail::kUnknownPlatform),
+    EXPECT_FATAL(IDDatabase().load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform),
                  StreamFailureMessage(file, "92.3.0.0", "<unknown vendor module>"));
 }
 

@@ -22,6 +22,7 @@
 #include "REL/AddressLibraryFormat.h"
 #include "REL/BufferedByteSource.h"
 #include "REL/ByteSource.h"
+#include "REL/MemoryByteSource.h"
 #include "REL/PagePrefault.h"
 #include "Rounds.h"
 

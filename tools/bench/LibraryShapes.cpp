@@ -3,7 +3,7 @@
 
 #include "REL/AddressLibraryEncoder.h"
 #include "REL/AddressLibraryFormat.h"
-#include "REL/ByteSource.h"
+#include "REL/MemoryByteSource.h"
 #include "RealDataFiles.h"
 
 #include <algorithm>

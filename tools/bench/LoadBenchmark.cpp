@@ -21,6 +21,7 @@
 #include "REL/AddressLibraryFormat.h"
 #include "REL/BufferedByteSource.h"
 #include "REL/IDDatabase.h"
+#include "REL/MemoryByteSource.h"
 #include "RealDataFiles.h"
 #include "Rounds.h"
 #include "SFSE/Windows/UniqueResource.h"
@@ -195,14 +196,14 @@ std::wstring WriteAsVersion(const Library& library, const REL::Version& version,
 double Load(const Library& library, const REL::Version& version, std::unique_ptr<REL::IDDatabase>& keep) {
     const std::wstring path =
         WriteAsVersion(library, version, "everthrust-bench-round-" + library.name + ".bin");
-    const std::string name = REL::detail::MappingName(version, REL::detail::kUnknownPlatform);
+    const std::string name = REL::addresslib::MappingName(version, REL::addresslib::kUnknownPlatform);
     const std::wstring wideName(name.begin(), name.end());
     if (UniqueHandle(OpenFileMappingW(FILE_MAP_READ, FALSE, wideName.c_str()))) {
         Fail("a mapping named " + name + " exists already: the load would not be a first load");
     }
     keep = std::make_unique<REL::IDDatabase>();
     const double start = Now();
-    keep->load_file(path, version, REL::detail::kUnknownPlatform);
+    keep->load_file(path, version, REL::addresslib::kUnknownPlatform);
     const double elapsed = Now() - start;
     if (keep->table().size() != library.count) {
         Fail("the load did not produce the table");

@@ -6,8 +6,8 @@
 
 namespace EVTVersionlib {
 
-std::optional<REL::detail::AddressLibraryFileNameParts> NamedGame(const std::filesystem::path& file) {
-    return REL::detail::ParseAddressLibraryFileName(Utf8Text(file.filename()));
+std::optional<REL::addresslib::AddressLibraryFileNameParts> NamedGame(const std::filesystem::path& file) {
+    return REL::addresslib::ParseAddressLibraryFileName(Utf8Text(file.filename()));
 }
 
 std::string FileNameText(const std::filesystem::path& file) {
@@ -16,7 +16,7 @@ std::string FileNameText(const std::filesystem::path& file) {
         return "unknown: the file name is not versionlib-<version>[-<platform>].bin";
     }
     const std::string game = named->version.text(".");
-    if (const REL::detail::Platform* platform = REL::detail::FindPlatform(named->platform)) {
+    if (const REL::addresslib::Platform* platform = REL::addresslib::FindPlatform(named->platform)) {
         return fmt::format("{}, for game {}", platform->store, game);
     }
     return fmt::format("platform {}, unknown to Everthrust, for game {}", named->platform, game);

@@ -1,5 +1,6 @@
 #include "LibraryFile.h"
 
+#include "REL/MemoryByteSource.h"
 #include "Utf8Path.h"
 
 #include <algorithm>

@@ -43,7 +43,7 @@ std::string OffsetsText(std::span<const REL::database::entry_t> records) {
 // The demand on the file's name: one Everthrust looks for.
 bool PrintNameLine(const std::filesystem::path& file, std::ostream& out) {
     const auto named = NamedGame(file);
-    const bool knownPlatform = named && REL::detail::FindPlatform(named->platform) != nullptr;
+    const bool knownPlatform = named && REL::addresslib::FindPlatform(named->platform) != nullptr;
     PrintLine(knownPlatform,
               fmt::format("file name: {}{}", FileNameText(file),
                           knownPlatform ? "" : "; Everthrust never looks for a file of this name"),
