@@ -47,6 +47,8 @@ private:
 
     Host(const HostOptions& options, REL::Version gameVersion);
 
+    // The callbacks, named after the records' slots they fill (queryInterface: QueryInterface), as the test
+    // kit's FakeHost names its own.
     static void* QueryInterface(std::uint32_t number);
     static PluginHandle GetPluginHandle();
     static void* PluginInfoByName(const char* name);

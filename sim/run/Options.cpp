@@ -1,43 +1,14 @@
 #include "run/Options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <string_view>
+#include <system_error>
 
 namespace EVTSim {
-
-const char* const kUsageText = R"(StarfieldSim.exe [options]   (run in the game folder)
-host:  --no-messaging --no-trampoline --no-menu --interface-version=N (all three interfaces)
-       --messaging-version=N --menu-version=N (default 2) --host-version=A.B.C.D (default 0.2.16.0)
-       --refuse-listener --null-load-interface --pool-null
-       --messages=LIST (all sent right after the plugins' load; default 0,1 then 2,3 after the data load;
-                        empty: none)
-       --no-addresslib-check --dump-record --timings
-       --game-version=A.B.C.D (the version the host reports and checks its address library file for; the
-           plugin names its own file from the executable's version resource, which stays 1.14.74.0)
-       --fail-thread-start=CODE (every CreateThread of a plugin fails with that error code, e.g. 8)
-       --clock-read-ms=MS (every reading of the performance counter by a plugin takes MS ms, as for a
-           thread that loses its core right after reading the clock)
-game:  --load-after=N --null-player --no-ship --ships=N --switch-ship-every=MS
-       --duration-ms=MS --tick-ms=MS --boost-drain=F --jump-every=MS --jump-cost=F
-       --boost=CUR/MAX --ship-fuel=CUR/MAX --no-drain
-       --edit-settings=MS:FILE[:rename|:write|:steps=PAUSE[@CUT]|:closed-steps=PAUSE[@CUT]] (again for more
-           edits; at MS the settings file gets FILE's content: written beside it and renamed over it (the
-           default), written in place, or truncated and written in two pieces, cut after CUT bytes or in the
-           middle, with a pause of PAUSE ms before each, the file kept open throughout (steps) or closed after
-           each step and opened again (closed-steps); no FILE: it is removed)
-other: --platform=steam|gamepass|both|none
-       --keep-addresslib (use the address library file found in Data\SFSE\Plugins, write none; the host's
-           check still looks for the Steam name on Game Pass too, as the real host does, so beside a -1 file
-           put a file of the Steam name, an empty one will do, as the game otherwise writes itself)
-       --foreign-mapping=small|unsorted|outside|header (another plugin's table made before ours: too small,
-           unsorted, or sorted with the three entry points past the image or in its headers)
-       --hold-table-lock (another program holds the shared table's lock for the whole run)
-       --leave-unplaced (with --keep-addresslib: an offset that cannot be placed is left for the plugin to
-           refuse instead of ending the setup)
-       --quiet --print-log --chart=FILE.svg --help)";
 
 namespace {
 
@@ -178,26 +149,77 @@ std::optional<ForeignMapping> ParseForeignMapping(std::string_view text) {
     return std::nullopt;
 }
 
-template <class T, class Parser> std::function<bool(std::string_view)> Into(T& target, Parser parser) {
-    return [&target, parser](std::string_view text) {
-        const auto value = parser(text);
-        if (value) {
-            target = *value;
-        }
-        return value.has_value();
-    };
+// The texts a value is shown by as an option's default; a value that is not set shows none.
+std::string DefaultText(std::uint32_t value) {
+    return std::to_string(value);
 }
 
-// For an option that may be given again: each value is added to the list.
-template <class T, class Parser>
-std::function<bool(std::string_view)> Append(std::vector<T>& list, Parser parser) {
-    return [&list, parser](std::string_view text) {
-        const auto value = parser(text);
-        if (value) {
-            list.push_back(*value);
+std::string DefaultText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
+    return std::string(text, end);
+}
+
+std::string DefaultText(const FuelValue& value) {
+    return DefaultText(value.current) + "/" + DefaultText(value.maximum);
+}
+
+std::string DefaultText(const REL::Version& value) {
+    return value.text(".");
+}
+
+std::string DefaultText(const std::vector<std::uint32_t>& values) {
+    std::string text;
+    for (const std::uint32_t value : values) {
+        text += (text.empty() ? "" : ",") + DefaultText(value);
+    }
+    return text;
+}
+
+std::string DefaultText(Platform platform) {
+    return PlatformName(platform);
+}
+
+template <class T> std::string DefaultText(const std::optional<T>&) {
+    return "";
+}
+
+std::string DefaultText(const std::string& value) {
+    return value;
+}
+
+std::string DefaultText(ForeignMapping) {
+    return "";
+}
+
+// An option with a value that `read` turns into the target; the target's value before the parse is shown as
+// the default. Given twice, the last one counts.
+template <class T, class Read>
+CLI::Option* AddValue(CLI::App& group, const std::string& name, const std::string& form, T& target, Read read,
+                      const std::string& help) {
+    const auto store = [&target, read, name](const std::string& text) {
+        const auto value = read(text);
+        if (!value) {
+            throw CLI::ValidationError(name, "bad value \"" + text + "\"");
         }
-        return value.has_value();
+        target = *value;
     };
+    return group.add_option_function<std::string>(name, store, help)
+        ->type_name(form)
+        ->default_str(DefaultText(target))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+// A switch that sets the target when given.
+void AddSwitch(CLI::App& group, const std::string& name, bool& target, const std::string& help) {
+    group.add_flag_callback(
+        name, [&target] { target = true; }, help);
+}
+
+// A switch that clears the target when given: "--no-messaging".
+void AddClearingSwitch(CLI::App& group, const std::string& name, bool& target, const std::string& help) {
+    group.add_flag_callback(
+        name, [&target] { target = false; }, help);
 }
 
 } // namespace
@@ -216,83 +238,137 @@ const char* PlatformName(Platform platform) {
     return "?";
 }
 
-ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+ParsedOptions ParseOptions(int argc, const char* const* argv) {
     SimOptions options;
     HostOptions& host = options.host;
     GameOptions& game = options.game;
 
-    const std::map<std::string_view, bool*> switches = {
-        {"--refuse-listener", &host.refuseListener},
-        {"--null-load-interface", &host.nullLoadInterface},
-        {"--pool-null", &host.poolNull},
-        {"--dump-record", &host.dumpRecord},
-        {"--timings", &host.timings},
-        {"--null-player", &game.nullPlayer},
-        {"--no-ship", &game.noShip},
-        {"--no-drain", &game.noDrain},
-        {"--keep-addresslib", &options.keepAddressLibrary},
-        {"--leave-unplaced", &options.leaveUnplaced},
-        {"--hold-table-lock", &options.holdTableLock},
-        {"--quiet", &options.quiet},
-        {"--print-log", &options.printLog},
-        {"--help", &options.help},
-    };
-    const std::map<std::string_view, bool*> clearingSwitches = {
-        {"--no-messaging", &host.messaging},
-        {"--no-trampoline", &host.trampoline},
-        {"--no-menu", &host.menu},
-        {"--no-addresslib-check", &host.addressLibraryCheck},
-    };
-    const std::map<std::string_view, std::function<bool(std::string_view)>> valued = {
-        {"--interface-version", Into(host.interfaceVersion, ParseUnsigned)},
-        {"--messaging-version", Into(host.messagingVersion, ParseUnsigned)},
-        {"--menu-version", Into(host.menuVersion, ParseUnsigned)},
-        {"--host-version", Into(host.hostVersion, ParseVersion)},
-        {"--messages",
-         [&host](std::string_view text) {
-             // One list in place of both: its order is the test's, not the game's.
-             host.dataLoadMessages.clear();
-             return Into(host.loadMessages, ParseList)(text);
-         }},
-        {"--game-version", Into(host.gameVersion, ParseVersion)},
-        {"--fail-thread-start", Into(host.threadStartError, ParseUnsigned)},
-        {"--clock-read-ms", Into(host.clockReadMs, ParseUnsigned)},
-        {"--load-after", Into(game.loadAfter, ParseUnsigned)},
-        {"--ships", Into(game.ships, ParseUnsigned)},
-        {"--switch-ship-every", Into(game.switchShipEveryMs, ParseUnsigned)},
-        {"--duration-ms", Into(game.durationMs, ParseUnsigned)},
-        {"--tick-ms", Into(game.tickMs, ParseUnsigned)},
-        {"--boost-drain", Into(game.boostDrain, ParseFloat)},
-        {"--jump-every", Into(game.jumpEveryMs, ParseUnsigned)},
-        {"--jump-cost", Into(game.jumpCost, ParseFloat)},
-        {"--boost", Into(game.boost, ParseFuel)},
-        {"--ship-fuel", Into(game.shipFuel, ParseFuel)},
-        {"--edit-settings", Append(game.settingsEdits, ParseSettingsEdit)},
-        {"--platform", Into(options.platform, ParsePlatform)},
-        {"--chart", Into(options.chartFile, ParseFileName)},
-        {"--foreign-mapping", Into(options.foreignMapping, ParseForeignMapping)},
-    };
+    CLI::App app("A stand-in for the game with its script extender; run it in the game folder.",
+                 "StarfieldSim.exe");
+    // Options are written "--name=value"; a word starting with "/" is no option, also on Windows.
+    app.allow_windows_style_options(false);
+    app.set_help_flag("--help", "Prints these options");
+    app.get_formatter()->column_width(34);
 
-    for (const std::string& argument : arguments) {
-        const std::string_view text(argument);
-        const auto equals = text.find('=');
-        const std::string_view name = text.substr(0, equals);
-        if (equals == std::string_view::npos) {
-            if (const auto found = clearingSwitches.find(name); found != clearingSwitches.end()) {
-                *found->second = false;
-                continue;
-            }
-            if (const auto found = switches.find(name); found != switches.end()) {
-                *found->second = true;
-                continue;
-            }
-        } else if (const auto found = valued.find(name); found != valued.end()) {
-            if (!found->second(text.substr(equals + 1))) {
-                return {std::nullopt, "bad value in " + argument};
-            }
-            continue;
+    CLI::App& hostGroup =
+        *app.add_option_group("host", "How the simulated script extender treats the plugins");
+    AddClearingSwitch(hostGroup, "--no-messaging", host.messaging, "Hands out no messaging interface");
+    AddClearingSwitch(hostGroup, "--no-trampoline", host.trampoline, "Hands out no trampoline interface");
+    AddClearingSwitch(hostGroup, "--no-menu", host.menu, "Hands out no menu interface");
+    AddValue(hostGroup, "--interface-version", "N", host.interfaceVersion, ParseUnsigned,
+             "The version of all three interfaces");
+    AddValue(hostGroup, "--messaging-version", "N", host.messagingVersion, ParseUnsigned,
+             "The messaging interface's version (default 2)");
+    AddValue(hostGroup, "--menu-version", "N", host.menuVersion, ParseUnsigned,
+             "The menu interface's version (default 2)");
+    AddValue(hostGroup, "--host-version", "A.B.C.D", host.hostVersion, ParseVersion,
+             "The script extender's release in the load interface");
+    AddSwitch(hostGroup, "--refuse-listener", host.refuseListener, "Refuses every listener registration");
+    AddSwitch(hostGroup, "--null-load-interface", host.nullLoadInterface,
+              "Calls SFSEPlugin_Load with no load interface");
+    AddSwitch(hostGroup, "--pool-null", host.poolNull, "Hands out no block from either branch pool");
+    // One list in place of both: its order is the test's, not the game's.
+    AddValue(hostGroup, "--messages", "LIST", host.loadMessages, ParseList,
+             "Message types, all sent right after the plugins' load and none after\n"
+             "the data load (by default 0,1 after the load, 2,3 after the data load;\n"
+             "empty: none)")
+        ->default_str("")
+        ->each([&host](const std::string&) { host.dataLoadMessages.clear(); });
+    AddClearingSwitch(hostGroup, "--no-addresslib-check", host.addressLibraryCheck,
+                      "Loads a plugin that uses the address library without opening its file\nfirst");
+    AddSwitch(hostGroup, "--dump-record", host.dumpRecord,
+              "Prints every field of each plugin's version record");
+    AddSwitch(hostGroup, "--timings", host.timings,
+              "Prints how long each SFSEPlugin_Load took and, at the end, each\nworker's CPU time");
+    AddValue(hostGroup, "--game-version", "A.B.C.D", host.gameVersion, ParseVersion,
+             "The version the host reports and checks its address library file for;\n"
+             "the plugin names its own file from the executable's version resource,\n"
+             "which stays 1.14.74.0");
+    AddValue(hostGroup, "--fail-thread-start", "CODE", host.threadStartError, ParseUnsigned,
+             "Every CreateThread of a plugin fails with that error code, e.g. 8");
+    AddValue(hostGroup, "--clock-read-ms", "MS", host.clockReadMs, ParseUnsigned,
+             "Every reading of the performance counter by a plugin takes MS ms, as\n"
+             "for a thread that loses its core right after reading the clock");
+
+    CLI::App& gameGroup = *app.add_option_group("game", "How the simulated game plays");
+    AddValue(gameGroup, "--load-after", "N", game.loadAfter, ParseUnsigned,
+             "Record lookups that find nothing before the game's data is loaded");
+    AddSwitch(gameGroup, "--null-player", game.nullPlayer, "The player variable holds no player");
+    AddSwitch(gameGroup, "--no-ship", game.noShip, "The player has no current ship");
+    AddValue(gameGroup, "--ships", "N", game.ships, ParseUnsigned, "Ships the player takes turns in");
+    AddValue(gameGroup, "--switch-ship-every", "MS", game.switchShipEveryMs, ParseUnsigned,
+             "Game time between two changes of the current ship (with --ships\nabove 1); 0: none");
+    AddValue(gameGroup, "--duration-ms", "MS", game.durationMs, ParseUnsigned, "Game time of the run");
+    AddValue(gameGroup, "--tick-ms", "MS", game.tickMs, ParseUnsigned, "Game time of one tick");
+    AddValue(gameGroup, "--boost-drain", "F", game.boostDrain, ParseFloat,
+             "Boostpack fuel the player burns each tick");
+    AddValue(gameGroup, "--jump-every", "MS", game.jumpEveryMs, ParseUnsigned, "Game time between two jumps");
+    AddValue(gameGroup, "--jump-cost", "F", game.jumpCost, ParseFloat, "Ship fuel a jump takes");
+    AddValue(gameGroup, "--boost", "CUR/MAX", game.boost, ParseFuel, "The boostpack's fuel at the start");
+    AddValue(gameGroup, "--ship-fuel", "CUR/MAX", game.shipFuel, ParseFuel, "Each ship's fuel at the start");
+    AddSwitch(gameGroup, "--no-drain", game.noDrain, "Neither boosting nor jumps take fuel");
+    gameGroup
+        .add_option_function<std::vector<std::string>>(
+            "--edit-settings",
+            [&game](const std::vector<std::string>& texts) {
+                for (const std::string& text : texts) {
+                    const auto edit = ParseSettingsEdit(text);
+                    if (!edit) {
+                        throw CLI::ValidationError("--edit-settings", "bad value \"" + text + "\"");
+                    }
+                    game.settingsEdits.push_back(*edit);
+                }
+            },
+            "At game time MS the settings file gets FILE's content: written beside\n"
+            "it and renamed over it (rename, the default), written in place\n"
+            "(write), or truncated and written in two pieces, cut after CUT bytes\n"
+            "or in the middle, with a pause of PAUSE ms before each, the file kept\n"
+            "open throughout (steps) or closed after each step and opened again\n"
+            "(closed-steps); no FILE: it is removed. Again for more edits")
+        ->type_name("MS:FILE[:rename|:write|:steps=PAUSE[@CUT]|:closed-steps=PAUSE[@CUT]]")
+        ->allow_extra_args(false);
+
+    CLI::App& otherGroup =
+        *app.add_option_group("other", "The game folder, the other programs and the output");
+    AddValue(otherGroup, "--platform", "steam|gamepass|both|none", options.platform, ParsePlatform,
+             "The platform modules the game has loaded");
+    AddSwitch(otherGroup, "--keep-addresslib", options.keepAddressLibrary,
+              "Uses the address library file found in Data\\SFSE\\Plugins and writes\n"
+              "none; the host's check still looks for the Steam name on Game Pass\n"
+              "too, as the real host does, so beside a -1 file put a file of the\n"
+              "Steam name, an empty one will do, as the game otherwise writes itself");
+    AddValue(otherGroup, "--foreign-mapping", "small|unsorted|outside|header", options.foreignMapping,
+             ParseForeignMapping,
+             "Another plugin's table made before ours: too small, unsorted, or\n"
+             "sorted with the three entry points past the image or in its headers");
+    AddSwitch(otherGroup, "--hold-table-lock", options.holdTableLock,
+              "Another program holds the shared table's lock for the whole run");
+    AddSwitch(otherGroup, "--leave-unplaced", options.leaveUnplaced,
+              "With --keep-addresslib: an offset that cannot be placed is left for\n"
+              "the plugin to refuse instead of ending the setup");
+    AddSwitch(otherGroup, "--quiet", options.quiet, "Prints no timeline events");
+    AddSwitch(otherGroup, "--print-log", options.printLog, "Prints each plugin's log file at the end");
+    AddValue(otherGroup, "--chart", "FILE.svg", options.chartFile, ParseFileName,
+             "Draws both fuels over time into FILE.svg");
+
+    // CLI11 takes "--messages=" for "--messages" with the value still to come, so the empty value is passed
+    // as a word of its own. It reads the words from the back.
+    std::vector<std::string> words;
+    for (int index = argc - 1; index > 0; --index) {
+        const std::string_view word(argv[index]);
+        if (word.starts_with("--") && word.ends_with('=')) {
+            words.emplace_back();
+            words.emplace_back(word.substr(0, word.size() - 1));
+        } else {
+            words.emplace_back(word);
         }
-        return {std::nullopt, "unknown option " + argument};
+    }
+    try {
+        app.parse(std::move(words));
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, app.help(), true};
+    } catch (const CLI::ParseError& error) {
+        return {std::nullopt, error.what()};
     }
     if (game.tickMs == 0) {
         return {std::nullopt, "--tick-ms must be above 0"};

@@ -105,19 +105,18 @@ struct SimOptions {
     bool printLog = false;
     // Where to write the picture of both fuels over time (SVG); empty for none.
     std::string chartFile;
+};
+
+// The options of a run, or the text to print instead of running.
+struct ParsedOptions {
+    std::optional<SimOptions> options;
+    // When options is empty: the list of options on --help, otherwise what is wrong with the command line.
+    std::string message;
     bool help = false;
 };
 
-struct ParsedOptions {
-    std::optional<SimOptions> options;
-    // Set when options is empty.
-    std::string error;
-};
-
-ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+ParsedOptions ParseOptions(int argc, const char* const* argv);
 
 const char* PlatformName(Platform platform);
-
-extern const char* const kUsageText;
 
 } // namespace EVTSim

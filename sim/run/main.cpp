@@ -46,16 +46,16 @@ int main(int argc, char** argv) {
     console::Prepare();
     EVTCrash::EndOnUnhandledException();
 
-    const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedOptions parsed = ParseOptions(argc, argv);
+    if (parsed.help) {
+        console::Line(parsed.message);
+        EndProcess(0);
+    }
     if (!parsed.options) {
-        std::fprintf(stderr, "StarfieldSim: %s\n%s\n", parsed.error.c_str(), kUsageText);
+        std::fprintf(stderr, "StarfieldSim: %s\nRun with --help for the options.\n", parsed.message.c_str());
         EndProcess(kSetupFailure);
     }
     const SimOptions& options = *parsed.options;
-    if (options.help) {
-        console::Line(kUsageText);
-        EndProcess(0);
-    }
 
     if (!LoadPlatformModules(options.platform)) {
         EndProcess(kSetupFailure);
