@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -256,11 +255,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     AddClearingSwitch(hostGroup, "--no-trampoline", host.trampoline, "Hands out no trampoline interface");
     AddClearingSwitch(hostGroup, "--no-menu", host.menu, "Hands out no menu interface");
     AddValue(hostGroup, "--interface-version", "N", host.interfaceVersion, ParseUnsigned,
-             "The version of all three interfaces");
+             "The version of all three interfaces (by default the messaging and\n"
+             "trampoline interfaces are version 1, the menu interface version 2)");
     AddValue(hostGroup, "--messaging-version", "N", host.messagingVersion, ParseUnsigned,
-             "The messaging interface's version (default 2)");
+             "The messaging interface's version, over --interface-version");
     AddValue(hostGroup, "--menu-version", "N", host.menuVersion, ParseUnsigned,
-             "The menu interface's version (default 2)");
+             "The menu interface's version, over --interface-version");
     AddValue(hostGroup, "--host-version", "A.B.C.D", host.hostVersion, ParseVersion,
              "The script extender's release in the load interface");
     AddSwitch(hostGroup, "--refuse-listener", host.refuseListener, "Refuses every listener registration");
@@ -268,12 +268,16 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
               "Calls SFSEPlugin_Load with no load interface");
     AddSwitch(hostGroup, "--pool-null", host.poolNull, "Hands out no block from either branch pool");
     // One list in place of both: its order is the test's, not the game's.
-    AddValue(hostGroup, "--messages", "LIST", host.loadMessages, ParseList,
-             "Message types, all sent right after the plugins' load and none after\n"
-             "the data load (by default 0,1 after the load, 2,3 after the data load;\n"
-             "empty: none)")
-        ->default_str("")
-        ->each([&host](const std::string&) { host.dataLoadMessages.clear(); });
+    AddValue(
+        hostGroup, "--messages", "LIST", host.loadMessages,
+        [&host](std::string_view text) {
+            host.dataLoadMessages.clear();
+            return ParseList(text);
+        },
+        "Message types, all sent right after the plugins' load and none after\n"
+        "the data load (by default 0,1 after the load, 2,3 after the data load;\n"
+        "empty: none)")
+        ->default_str("");
     AddClearingSwitch(hostGroup, "--no-addresslib-check", host.addressLibraryCheck,
                       "Loads a plugin that uses the address library without opening its file\nfirst");
     AddSwitch(hostGroup, "--dump-record", host.dumpRecord,
@@ -331,7 +335,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     CLI::App& otherGroup =
         *app.add_option_group("other", "The game folder, the other programs and the output");
     AddValue(otherGroup, "--platform", "steam|gamepass|both|none", options.platform, ParsePlatform,
-             "The platform modules the game has loaded");
+             "Which platform's stand-in modules the game loads: steam_api64.dll,\n"
+             "Xcurl.dll (gamepass), both or none");
     AddSwitch(otherGroup, "--keep-addresslib", options.keepAddressLibrary,
               "Uses the address library file found in Data\\SFSE\\Plugins and writes\n"
               "none; the host's check still looks for the Steam name on Game Pass\n"
