@@ -14,6 +14,3 @@ target_link_libraries(Everthrust PRIVATE everthrust_plugin everthrust_warnings)
 if(MINGW)
     target_link_options(Everthrust PRIVATE -s)
 endif()
-
-# The simulated game and its script extender land beside the plugin, so a test stages them from one folder.
-set(EVERTHRUST_SIM_OUTPUT_DIR "${CMAKE_BINARY_DIR}/bin" CACHE PATH "Folder of the simulated game")
