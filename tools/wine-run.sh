@@ -51,14 +51,19 @@ fi
 # Wine and whatever it starts must not hold the lock.
 exec {lock}>&-
 
-# Under load Wine now and then ends a program before it has written anything. A program that fails without a
-# word is therefore run once more, and says so; any other outcome, and the second run's, is the program's own.
+# Under load Wine now and then ends a program before it has written anything, or its own Linux process fails
+# glibc's loader check as it exits ("Inconsistency detected by ld.so: dl-fini.c"), after the program has ended
+# and whatever its status was. Either way the status is Wine's, not the program's: such a run is run once
+# more, and says so. Any other outcome, and the second run's, is the program's own.
 output="$(mktemp)"
 trap 'rm -f "$output"' EXIT
+wine_failed() {
+    ((status != 0)) && { [[ ! -s "$output" ]] || grep -q '^Inconsistency detected by ld\.so: dl-fini\.c' "$output"; }
+}
 status=0
 wine "$@" >"$output" 2>&1 || status=$?
-if ((status != 0)) && [[ ! -s "$output" ]]; then
-    echo "wine-run.sh: $1 ended with status $status before writing anything; running it once more" >&2
+if wine_failed; then
+    echo "wine-run.sh: Wine ended $1 with status $status $([[ -s "$output" ]] && echo "failing its loader check at exit" || echo "before it wrote anything"); running it once more" >&2
     status=0
     wine "$@" >"$output" 2>&1 || status=$?
 fi
