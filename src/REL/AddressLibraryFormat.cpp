@@ -301,8 +301,8 @@ struct ChunkLengths {
     std::array<std::uint8_t, kChunkBytes> pair;
 };
 
-// kOperandWidths for 16 codes (0 to 7) at once: 8 for code 0, then one more from code 2, one more from code
-// 4 and two more for code 7.
+// kOperandWidths for 16 codes (0 to 7) at once: 8 for code 0; otherwise one from code 2 on, one more from
+// code 4 on and two more for code 7.
 inline __m128i operand_widths(__m128i codes) {
     __m128i widths = _mm_and_si128(_mm_cmpeq_epi8(codes, _mm_setzero_si128()), _mm_set1_epi8(8));
     widths = _mm_sub_epi8(widths, _mm_cmpgt_epi8(codes, _mm_set1_epi8(1)));
@@ -333,7 +333,8 @@ void chunk_lengths(const std::uint8_t* bytes, ChunkLengths& lengths) {
             _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(1)), on1),
                                       _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(2)), on2)),
                          _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(3)), on3));
-        second = _mm_andnot_si128(_mm_cmpgt_epi8(second, _mm_set1_epi8(kLongestLinear)), second);
+        second = _mm_andnot_si128(_mm_cmpgt_epi8(second, _mm_set1_epi8(static_cast<char>(kLongestLinear))),
+                                  second);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lengths.first.data() + at), here);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lengths.pair.data() + at), _mm_add_epi8(here, second));
         here = after;
