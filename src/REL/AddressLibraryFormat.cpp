@@ -447,6 +447,7 @@ std::size_t unpack_shifted_in_memory(std::span<const std::uint8_t> bytes, std::s
                 break;
             }
             if (firstLength > kLongestLinear) [[unlikely]] {
+                // It may hold an 8-byte operand: decoded as by the loop above, alone.
                 offset = high_half(state);
                 decode_entry(cursor + at, first, id, offset, descents, scale);
                 *slot++ = entry_t{id, offset};
