@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace REL::database {
 
 namespace {
@@ -271,6 +275,217 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     return static_cast<std::size_t>(cursor - begin);
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// Files whose pointer size is a power of two (every real file) have a loop of their own on x86-64, where
+// SSE2 is always there. It takes on the two limits of the loop above.
+//
+// The chain from one entry's position to the next: the lengths are worked out a chunk of bytes ahead, for
+// every byte as if an entry started there, which depends on no entry and so runs beside the decoding. Most
+// entries are 1 to 3 bytes long, so the chunk also holds, for every byte, the length of a pair of entries
+// starting there. The loop takes two entries a step, and a step waits for one load and an addition.
+//
+// The work of an entry: the identifier and the offset are decoded side by side in the two halves of one
+// register, in one linear form, value = (base & keep) + (((operand & mask) * scale) ^ flip) + plus, so a
+// type byte's whole plan is five 16-byte loads, and the entry is one 16-byte store.
+constexpr std::size_t kChunkBytes = 128;
+// Pairs are made of first entries of at most this many bytes, and entries of at most kLongestLinear bytes.
+constexpr unsigned kLongestPaired = 3;
+// An entry of 9 bytes or more may have an 8-byte operand, which the 32-bit multiplication cannot take; it is
+// decoded with decode_entry, alone.
+constexpr unsigned kLongestLinear = 8;
+
+struct ChunkLengths {
+    std::array<std::uint8_t, kChunkBytes> first;
+    // The length of the pair starting at each byte, or the first length when the first entry is longer than
+    // kLongestPaired or the second longer than kLongestLinear.
+    std::array<std::uint8_t, kChunkBytes> pair;
+};
+
+// kOperandWidths for 16 codes (0 to 7) at once: 8 for code 0; otherwise one from code 2 on, one more from
+// code 4 on and two more for code 7.
+inline __m128i operand_widths(__m128i codes) {
+    __m128i widths = _mm_and_si128(_mm_cmpeq_epi8(codes, _mm_setzero_si128()), _mm_set1_epi8(8));
+    widths = _mm_sub_epi8(widths, _mm_cmpgt_epi8(codes, _mm_set1_epi8(1)));
+    widths = _mm_sub_epi8(widths, _mm_cmpgt_epi8(codes, _mm_set1_epi8(3)));
+    return _mm_add_epi8(widths, _mm_and_si128(_mm_cmpgt_epi8(codes, _mm_set1_epi8(6)), _mm_set1_epi8(2)));
+}
+
+// kEntryLengths of 16 bytes at once.
+inline __m128i entry_lengths(const std::uint8_t* bytes) {
+    const __m128i codeBits = _mm_set1_epi8(0x07);
+    const __m128i types = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i idCodes = _mm_and_si128(types, codeBits);
+    // The shift of 16-bit lanes moves bits across bytes, but only into bits that the mask drops.
+    const __m128i offsetCodes = _mm_and_si128(_mm_srli_epi16(types, 4), codeBits);
+    return _mm_add_epi8(_mm_add_epi8(operand_widths(idCodes), operand_widths(offsetCodes)), _mm_set1_epi8(1));
+}
+
+// The lengths at every byte of the chunk that starts at `bytes`; reads kChunkBytes + 16 bytes.
+void chunk_lengths(const std::uint8_t* bytes, ChunkLengths& lengths) {
+    __m128i here = entry_lengths(bytes);
+    for (std::size_t at = 0; at < kChunkBytes; at += 16) {
+        const __m128i after = entry_lengths(bytes + at + 16);
+        // The lengths 1, 2 and 3 bytes on, lined up with the bytes they follow.
+        const __m128i on1 = _mm_or_si128(_mm_srli_si128(here, 1), _mm_slli_si128(after, 15));
+        const __m128i on2 = _mm_or_si128(_mm_srli_si128(here, 2), _mm_slli_si128(after, 14));
+        const __m128i on3 = _mm_or_si128(_mm_srli_si128(here, 3), _mm_slli_si128(after, 13));
+        __m128i second =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(1)), on1),
+                                      _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(2)), on2)),
+                         _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(3)), on3));
+        second = _mm_andnot_si128(_mm_cmpgt_epi8(second, _mm_set1_epi8(static_cast<char>(kLongestLinear))),
+                                  second);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lengths.first.data() + at), here);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lengths.pair.data() + at), _mm_add_epi8(here, second));
+        here = after;
+    }
+}
+
+// A type byte's plan for one file's shift, the identifier in the low half of each field, the offset in the
+// high half. (x ^ flip) + plus is x, -x (flip all ones, plus 1) or, for code 1 whose mask leaves nothing of
+// x, the scale; the scale is 1, or 2 to the shift for a scaled offset, and so is folded into keep too:
+// ((base >> shift) + delta) << shift is (base & ~0 << shift) + (delta << shift).
+struct LinearPlan {
+    __m128i mask;
+    __m128i scale;
+    __m128i flip;
+    __m128i plus;
+    __m128i keep;
+};
+
+struct LinearPlans {
+    explicit LinearPlans(unsigned shift) {
+        for (std::size_t type = 0; type < plans.size(); ++type) {
+            const ValueCode& id = kValueCodes[type & 0x07u];
+            const ValueCode& offset = kValueCodes[(type >> 4) & 0x07u];
+            const unsigned offsetShift = (type & kScaleFlag) != 0 ? shift : 0;
+            const auto pair = [](std::uint64_t low, std::uint64_t high) {
+                return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+            };
+            const auto plus = [](const ValueCode& code, std::uint64_t scale) -> std::uint64_t {
+                return code.flip != 0 ? 1 : (code.minus != 0 ? scale : 0);
+            };
+            const std::uint64_t offsetScale = std::uint64_t{1} << offsetShift;
+            plans[type] = {pair(id.operand_mask, offset.operand_mask), pair(1, offsetScale),
+                           pair(id.flip, offset.flip), pair(plus(id, 1), plus(offset, offsetScale)),
+                           pair(id.keep_base, offset.keep_base & (kAllBits << offsetShift))};
+        }
+    }
+    std::array<LinearPlan, 256> plans;
+};
+
+// Where the offset operand starts, by type byte: after the type byte and the identifier operand.
+constexpr std::array<std::uint8_t, 256> kOffsetOperandAt = [] {
+    std::array<std::uint8_t, 256> at{};
+    for (std::size_t type = 0; type < at.size(); ++type) {
+        at[type] = static_cast<std::uint8_t>(1 + kOperandWidths[type & 0x07u]);
+    }
+    return at;
+}();
+
+// Decodes an entry of at most kLongestLinear bytes into `state` (identifier low, offset high) and the table.
+inline void decode_linear(const std::uint8_t* cursor, std::uint8_t type, const LinearPlans& plans,
+                          __m128i& state, std::uint64_t& id, std::uint64_t& descents, entry_t* slot) {
+    const LinearPlan& plan = plans.plans[type];
+    const __m128i operands = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cursor + 1)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cursor + kOffsetOperandAt[type])));
+    // The operands are 4 bytes at most here, and the scale 2 to at most 31.
+    const __m128i scaled = _mm_mul_epu32(_mm_and_si128(operands, plan.mask), plan.scale);
+    const __m128i delta = _mm_add_epi64(_mm_xor_si128(scaled, plan.flip), plan.plus);
+    state = _mm_add_epi64(_mm_and_si128(state, plan.keep), delta);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), state);
+    const auto nextId = static_cast<std::uint64_t>(_mm_cvtsi128_si64(state));
+    descents += nextId < id;
+    id = nextId;
+}
+
+inline std::uint64_t high_half(__m128i state) {
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(state, state)));
+}
+
+inline __m128i state_of(std::uint64_t id, std::uint64_t offset) {
+    return _mm_set_epi64x(static_cast<long long>(offset), static_cast<long long>(id));
+}
+
+// unpack_in_memory for a pointer size that is a power of two: the same results, and the same errors at the
+// same entries, through the loop at its end.
+std::size_t unpack_shifted_in_memory(std::span<const std::uint8_t> bytes, std::span<entry_t> table,
+                                     std::size_t& index, Running& running, const ShiftScale& scale,
+                                     const LinearPlans& plans) {
+    if (bytes.size() < kLongestEntry) {
+        return 0;
+    }
+    const std::uint8_t* const begin = bytes.data();
+    const std::uint8_t* const lastStart = begin + (bytes.size() - kLongestEntry);
+    const std::uint8_t* cursor = begin;
+    entry_t* const out = table.data();
+    const std::size_t count = table.size();
+    std::uint64_t id = running.id;
+    std::uint64_t offset = running.offset;
+    std::uint64_t descents = 0;
+    std::size_t i = index;
+    // Every entry that starts in a chunk (at most one a byte, a pair's second up to kLongestPaired bytes
+    // after it) has a whole longest entry after it and its place in the table; chunk_lengths reads 16 bytes
+    // past the chunk, fewer than a longest entry.
+    constexpr std::size_t chunkReach = kChunkBytes + kLongestPaired;
+    ChunkLengths lengths;
+    bool stopped = false;
+    while (!stopped && lastStart - cursor >= static_cast<std::ptrdiff_t>(chunkReach) &&
+           count - i >= chunkReach) {
+        chunk_lengths(cursor, lengths);
+        __m128i state = state_of(id, offset);
+        entry_t* slot = out + i;
+        std::size_t at = 0;
+        do {
+            const std::uint8_t first = cursor[at];
+            const unsigned firstLength = lengths.first[at];
+            const unsigned pairLength = lengths.pair[at];
+            // A reserved bit is reported by the loop below, at its own entry.
+            if ((first & kReservedBit) != 0) [[unlikely]] {
+                stopped = true;
+                break;
+            }
+            if (firstLength > kLongestLinear) [[unlikely]] {
+                // It may hold an 8-byte operand: decoded as by the loop above, alone.
+                offset = high_half(state);
+                decode_entry(cursor + at, first, id, offset, descents, scale);
+                *slot++ = entry_t{id, offset};
+                state = state_of(id, offset);
+                at += firstLength;
+                continue;
+            }
+            decode_linear(cursor + at, first, plans, state, id, descents, slot++);
+            if (pairLength != firstLength) [[likely]] {
+                const std::uint8_t second = cursor[at + firstLength];
+                if ((second & kReservedBit) != 0) [[unlikely]] {
+                    at += firstLength;
+                    stopped = true;
+                    break;
+                }
+                decode_linear(cursor + at + firstLength, second, plans, state, id, descents, slot++);
+            }
+            at += pairLength;
+        } while (at < kChunkBytes);
+        offset = high_half(state);
+        i = static_cast<std::size_t>(slot - out);
+        cursor += at;
+    }
+    for (; i < count && cursor <= lastStart; ++i) {
+        const std::uint8_t type = *cursor;
+        if ((type & kReservedBit) != 0) {
+            throw unhandled_type(type, i);
+        }
+        decode_entry(cursor, type, id, offset, descents, scale);
+        out[i] = entry_t{id, offset};
+        cursor += kEntryLengths[type];
+    }
+    index = i;
+    running = Running{id, offset, running.ascending && descents == 0};
+    return static_cast<std::size_t>(cursor - begin);
+}
+#endif
+
 // The same decoding with an exact, checked read per field, for the last bytes of the data: a file that
 // ends early fails at the entry it ends in.
 template <class Scale>
@@ -305,6 +520,24 @@ template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> t
     unpack_checked(source, table, index, running, scale);
     return running.ascending;
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+bool unpack_with(ByteSource& source, std::span<entry_t> table, const ShiftScale& scale) {
+    const LinearPlans plans(scale.shift);
+    Running running;
+    std::size_t index = 0;
+    while (index < table.size()) {
+        const std::size_t used =
+            unpack_shifted_in_memory(source.buffered(kLongestEntry), table, index, running, scale, plans);
+        if (used == 0) {
+            break;
+        }
+        source.skip(used);
+    }
+    unpack_checked(source, table, index, running, scale);
+    return running.ascending;
+}
+#endif
 
 constexpr auto kById = [](const entry_t& left, const entry_t& right) { return left.id < right.id; };
 

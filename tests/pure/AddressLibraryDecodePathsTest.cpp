@@ -56,13 +56,26 @@ private:
 
 constexpr std::size_t kOperandWidths[8] = {8, 0, 1, 1, 2, 2, 2, 4};
 
-// A file of random entries using every identifier and offset code, scaled or not (never scaled for pointer
-// size 0), followed by a few bytes that are not entries.
-Bytes RandomFile(std::uint32_t pointer_size, std::uint32_t count, std::uint32_t seed) {
+// How the random entries are coded: every code equally often, or mostly short entries as in the real files
+// (1 to 3 bytes: the decoder takes those two at a time), with a longer one now and then.
+enum class Entries { any, mostly_short };
+
+std::uint8_t RandomType(std::mt19937& random, Entries entries) {
+    if (entries == Entries::any || random() % 16 == 0) {
+        return static_cast<std::uint8_t>(random() & 0xF7u);
+    }
+    // Identifier codes 1 to 3, offset codes 1 to 5, scaled or not.
+    return static_cast<std::uint8_t>((random() & 0x80u) | (1 + random() % 5) << 4 | (1 + random() % 3));
+}
+
+// A file of random entries, scaled or not (never scaled for pointer size 0), followed by a few bytes that
+// are not entries.
+Bytes RandomFile(std::uint32_t pointer_size, std::uint32_t count, std::uint32_t seed,
+                 Entries shape = Entries::any) {
     std::mt19937 random(seed);
     Bytes entries;
     for (std::uint32_t i = 0; i < count; ++i) {
-        auto type = static_cast<std::uint8_t>(random() & 0xF7u);
+        auto type = RandomType(random, shape);
         if (pointer_size == 0) {
             type &= 0x7F;
         }
@@ -143,9 +156,12 @@ TEST(AddressLibraryDecodePaths, EveryCodeDecodesAlikeForEveryKindOfPointerSize) 
     // 8 is every real file's, 1 scales by nothing, 12 is no power of two, 0 allows no scaled entry.
     for (const std::uint32_t pointer_size : {8u, 1u, 12u, 0u, 0x8000'0000u}) {
         for (const std::uint32_t count : {1u, 2u, 3u, 50u, 5000u}) {
-            ExpectSameDecoding(RandomFile(pointer_size, count, pointer_size * 7919 + count),
-                               "pointer size " + std::to_string(pointer_size) + ", " + std::to_string(count) +
-                                   " entries");
+            for (const Entries shape : {Entries::any, Entries::mostly_short}) {
+                ExpectSameDecoding(RandomFile(pointer_size, count, pointer_size * 7919 + count, shape),
+                                   "pointer size " + std::to_string(pointer_size) + ", " +
+                                       std::to_string(count) + " entries" +
+                                       (shape == Entries::any ? "" : ", mostly short"));
+            }
         }
     }
 }
@@ -202,11 +218,22 @@ TEST(AddressLibraryDecodePaths, OrderIsReportedWhereverTheOneDescentLies) {
         }
         ExpectSameDecoding(encoder.bytes(), "descent at " + std::to_string(descent));
     }
+    // Short entries, as in the real files, taken two at a time: the descent first or second in its pair, at
+    // the start and the end of the runs of bytes the decoder takes at once (none at 1000).
+    for (const std::size_t descent :
+         {1000u, 1u, 2u, 63u, 64u, 65u, 127u, 128u, 129u, 500u, 501u, 998u, 999u}) {
+        Encoder encoder{EncoderHeader{}};
+        for (std::size_t i = 0; i < 1000; ++i) {
+            encoder.add(i == descent ? i - 2 : i, 0x1000 + i * (1 + i % 3) * 8);
+        }
+        ExpectSameDecoding(encoder.bytes(), "short entries, descent at " + std::to_string(descent));
+    }
 }
 
-TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
+// Cuts, bad type bytes and pointer size 0 in a file of random entries.
+void ExpectErrorsAtTheSameEntry(Entries shape) {
     const std::uint32_t count = 3000;
-    const Bytes whole = RandomFile(8, count, 42);
+    const Bytes whole = RandomFile(8, count, 42, shape);
     constexpr std::size_t firstEntry = 45; // after the 13-byte name
     constexpr std::size_t pointerSizeField = 37;
     std::mt19937 random(7);
@@ -236,6 +263,12 @@ TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
     ExpectSameDecoding(unscalable, "pointer size 0");
     EXPECT_NE(DecodeWith(*std::make_unique<MemoryByteSource>(unscalable)).error.find("zero pointer size"),
               std::string::npos);
+}
+
+TEST(AddressLibraryDecodePaths, ErrorsAndShortFilesFailAtTheSameEntry) {
+    for (const Entries shape : {Entries::any, Entries::mostly_short}) {
+        ExpectErrorsAtTheSameEntry(shape);
+    }
 }
 
 TEST(AddressLibraryDecodePaths, RealFilesDecodeAlike) {
