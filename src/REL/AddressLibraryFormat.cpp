@@ -409,7 +409,7 @@ inline __m128i state_of(std::uint64_t id, std::uint64_t offset) {
 }
 
 // unpack_in_memory for a pointer size that is a power of two: the same results, and the same errors at the
-// same entries, through the loop at its end.
+// same entries, since what the chunks leave goes through unpack_in_memory.
 std::size_t unpack_shifted_in_memory(std::span<const std::uint8_t> bytes, std::span<entry_t> table,
                                      std::size_t& index, Running& running, const ShiftScale& scale,
                                      const LinearPlans& plans) {
@@ -471,18 +471,11 @@ std::size_t unpack_shifted_in_memory(std::span<const std::uint8_t> bytes, std::s
         i = static_cast<std::size_t>(slot - out);
         cursor += at;
     }
-    for (; i < count && cursor <= lastStart; ++i) {
-        const std::uint8_t type = *cursor;
-        if ((type & kReservedBit) != 0) {
-            throw unhandled_type(type, i);
-        }
-        decode_entry(cursor, type, id, offset, descents, scale);
-        out[i] = entry_t{id, offset};
-        cursor += kEntryLengths[type];
-    }
+    // What is left, a reserved bit among it, goes through the portable loop.
     index = i;
     running = Running{id, offset, running.ascending && descents == 0};
-    return static_cast<std::size_t>(cursor - begin);
+    const auto used = static_cast<std::size_t>(cursor - begin);
+    return used + unpack_in_memory(bytes.subspan(used), table, index, running, scale);
 }
 #endif
 

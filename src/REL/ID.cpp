@@ -5,6 +5,7 @@
 
 #include "SFSE/Fatal.h"
 
+#include <filesystem>
 #include <string>
 
 #include <fmt/format.h>
@@ -15,9 +16,7 @@ namespace {
 
 // The executable's file name, as players find it in the game folder.
 std::string ModuleName() {
-    const std::wstring& path = Module::Current().filename();
-    const auto slash = path.find_last_of(L"\\/");
-    return SFSE::wide_to_utf8(slash == std::wstring::npos ? path : path.substr(slash + 1))
+    return SFSE::wide_to_utf8(std::filesystem::path(Module::Current().filename()).filename().native())
         .value_or("the game executable");
 }
 
