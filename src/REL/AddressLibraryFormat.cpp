@@ -6,8 +6,14 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <tmmintrin.h>
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <immintrin.h>
+#include <intrin.h>
+#else
+#include <cpuid.h>
+#endif
 #endif
 
 namespace REL::database {
@@ -275,202 +281,352 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
     return static_cast<std::size_t>(cursor - begin);
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
-// Files whose pointer size is a power of two (every real file) have a loop of their own on x86-64, where
-// SSE2 is always there. It takes on the two limits of the loop above.
+#if defined(__x86_64__) || defined(_M_X64)
+// Files whose pointer size is a power of two (every real file) have a loop of their own on x86-64 processors
+// with AVX (every processor the game runs on requires it), for its byte shuffle and its three-operand
+// instructions; without AVX they go through the loop above. It takes on the two limits of that loop.
 //
-// The chain from one entry's position to the next: the lengths are worked out a chunk of bytes ahead, for
-// every byte as if an entry started there, which depends on no entry and so runs beside the decoding. Most
-// entries are 1 to 3 bytes long, so the chunk also holds, for every byte, the length of a pair of entries
-// starting there. The loop takes two entries a step, and a step waits for one load and an addition.
+// The chain from one entry's position to the next: what a step starting at each byte would take is worked
+// out for a chunk of bytes, as if an entry started at every byte, which depends on no entry; the next
+// chunk's while this one is decoded. A step takes two entries of up to kLongestLinear bytes each where it
+// can, and waits for one load and an addition.
 //
 // The work of an entry: the identifier and the offset are decoded side by side in the two halves of one
-// register, in one linear form, value = (base & keep) + (((operand & mask) * scale) ^ flip) + plus, so a
-// type byte's whole plan is five 16-byte loads, and the entry is one 16-byte store.
+// register, in one linear form, value = (base & keep) + ((operand * scale) ^ flip) + plus, the operands
+// shuffled out of one 16-byte load; a type byte's plan is four 16-byte loads, and the entry is one 16-byte
+// store. A step decodes two entries whether it takes one or two, so that nothing in it branches on the
+// data: the second of a step that takes one is decoded with a plan that leaves the values as they are, and
+// its slot is written again by the next step. Whether the identifiers descend is settled once a chunk.
+//
+// What bounds it is the number of 16-byte loads and stores (two a cycle) and of instructions.
+#if defined(__GNUC__) || defined(__clang__)
+#define EVERTHRUST_AVX __attribute__((target("avx")))
+#else
+#define EVERTHRUST_AVX
+#endif
+
+// Whether the processor has AVX and the system saves its registers: without both, its instructions fault.
+bool has_avx() {
+    constexpr unsigned osSavesRegisters = 1u << 27;
+    constexpr unsigned avx = 1u << 28;
+    // Bits 1 and 2 of the extended control register: the system saves the SSE and the AVX registers.
+    constexpr std::uint64_t savedRegisters = 0x6;
+#if defined(_MSC_VER) && !defined(__clang__)
+    int registers[4];
+    __cpuid(registers, 1);
+    const auto features = static_cast<unsigned>(registers[2]);
+    if ((features & osSavesRegisters) == 0 || (features & avx) == 0) {
+        return false;
+    }
+    return (_xgetbv(0) & savedRegisters) == savedRegisters;
+#else
+    unsigned eax = 0, ebx = 0, features = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &features, &edx) == 0 || (features & osSavesRegisters) == 0 ||
+        (features & avx) == 0) {
+        return false;
+    }
+    unsigned low = 0, high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (low & savedRegisters) == savedRegisters;
+#endif
+}
+
 constexpr std::size_t kChunkBytes = 128;
-// Pairs are made of first entries of at most this many bytes, and entries of at most kLongestLinear bytes.
-constexpr unsigned kLongestPaired = 3;
-// An entry of 9 bytes or more may have an 8-byte operand, which the 32-bit multiplication cannot take; it is
-// decoded with decode_entry, alone.
+// The longest entry decoded in the linear form and paired: one of 9 bytes or more may have an 8-byte
+// operand, which the 32-bit multiplication cannot take; it is decoded with decode_entry, alone.
 constexpr unsigned kLongestLinear = 8;
 
-struct ChunkLengths {
+// For every byte of a chunk, what a step starting there does. A step takes the entry starting there and,
+// where both are linear (at most kLongestLinear bytes and no reserved bit), the one after it. An entry that
+// is not linear is "lone": it is left to a branch of its own.
+struct ChunkSteps {
+    // The bytes the step takes: one entry's, two, or none at a lone entry.
+    std::array<std::uint8_t, kChunkBytes> taken;
+    // The length of the first entry.
     std::array<std::uint8_t, kChunkBytes> first;
-    // The length of the pair starting at each byte, or the first length when the first entry is longer than
-    // kLongestPaired or the second longer than kLongestLinear.
-    std::array<std::uint8_t, kChunkBytes> pair;
+    // The second entry's type byte, with kReservedBit added when the step takes one entry: it picks the
+    // plan that keeps the values.
+    std::array<std::uint8_t, kChunkBytes> second_type;
+    // The table bytes the step fills, one entry's or two.
+    std::array<std::uint8_t, kChunkBytes> filled;
 };
 
-// kOperandWidths for 16 codes (0 to 7) at once: 8 for code 0; otherwise one from code 2 on, one more from
-// code 4 on and two more for code 7.
-inline __m128i operand_widths(__m128i codes) {
-    __m128i widths = _mm_and_si128(_mm_cmpeq_epi8(codes, _mm_setzero_si128()), _mm_set1_epi8(8));
-    widths = _mm_sub_epi8(widths, _mm_cmpgt_epi8(codes, _mm_set1_epi8(1)));
-    widths = _mm_sub_epi8(widths, _mm_cmpgt_epi8(codes, _mm_set1_epi8(3)));
-    return _mm_add_epi8(widths, _mm_and_si128(_mm_cmpgt_epi8(codes, _mm_set1_epi8(6)), _mm_set1_epi8(2)));
-}
+// A type byte with a reserved bit reads as a length of at least this, longer than any entry, so that it is
+// never linear; it stays below 128 for the signed comparisons.
+constexpr std::uint8_t kReservedLength = 0x70;
 
-// kEntryLengths of 16 bytes at once.
-inline __m128i entry_lengths(const std::uint8_t* bytes) {
-    const __m128i codeBits = _mm_set1_epi8(0x07);
-    const __m128i types = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i idCodes = _mm_and_si128(types, codeBits);
+// kEntryLengths of 16 type bytes at once, at least kReservedLength for a type byte with a reserved bit: the
+// low four bits of a type byte give the identifier's width and the reserved bit, the high four the offset's.
+EVERTHRUST_AVX inline __m128i entry_lengths(__m128i types) {
+    constexpr auto lowTable = [] {
+        std::array<std::uint8_t, 16> table{};
+        for (std::size_t low = 0; low < 16; ++low) {
+            table[low] = (low & kReservedBit) != 0 ? kReservedLength
+                                                   : static_cast<std::uint8_t>(1 + kOperandWidths[low & 7]);
+        }
+        return table;
+    }();
+    constexpr auto highTable = [] {
+        std::array<std::uint8_t, 16> table{};
+        for (std::size_t high = 0; high < 16; ++high) {
+            table[high] = kOperandWidths[high & 7];
+        }
+        return table;
+    }();
+    const __m128i lows = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowTable.data()));
+    const __m128i highs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(highTable.data()));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
     // The shift of 16-bit lanes moves bits across bytes, but only into bits that the mask drops.
-    const __m128i offsetCodes = _mm_and_si128(_mm_srli_epi16(types, 4), codeBits);
-    return _mm_add_epi8(_mm_add_epi8(operand_widths(idCodes), operand_widths(offsetCodes)), _mm_set1_epi8(1));
+    return _mm_add_epi8(_mm_shuffle_epi8(lows, _mm_and_si128(types, nibble)),
+                        _mm_shuffle_epi8(highs, _mm_and_si128(_mm_srli_epi16(types, 4), nibble)));
 }
 
-// The lengths at every byte of the chunk that starts at `bytes`; reads kChunkBytes + 16 bytes.
-void chunk_lengths(const std::uint8_t* bytes, ChunkLengths& lengths) {
-    __m128i here = entry_lengths(bytes);
+// For 16 bytes, the bytes `offsets` on of the 32 given in two halves, `here` and `after`; an offset of 16
+// or more reaches into `after`, and none may be over 31. A shuffle gives 0 for an index with its top bit
+// set: the saturating addition sets it for the indexes into `after`, the subtraction for those into `here`.
+struct Gather {
+    EVERTHRUST_AVX explicit Gather(__m128i offsets) {
+        const __m128i at =
+            _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), offsets);
+        in_here = _mm_adds_epu8(at, _mm_set1_epi8(0x70));
+        in_after = _mm_sub_epi8(at, _mm_set1_epi8(16));
+    }
+    EVERTHRUST_AVX __m128i operator()(__m128i here, __m128i after) const {
+        return _mm_or_si128(_mm_shuffle_epi8(here, in_here), _mm_shuffle_epi8(after, in_after));
+    }
+    __m128i in_here;
+    __m128i in_after;
+};
+
+// The steps at every byte of the chunk that starts at `bytes`; reads kChunkBytes + 16 bytes.
+EVERTHRUST_AVX void chunk_steps(const std::uint8_t* bytes, ChunkSteps& steps) {
+    const __m128i longestLinear = _mm_set1_epi8(static_cast<char>(kLongestLinear));
+    const __m128i oneEntry = _mm_set1_epi8(static_cast<char>(sizeof(entry_t)));
+    const __m128i reservedBit = _mm_set1_epi8(static_cast<char>(kReservedBit));
+    const auto load = [](const std::uint8_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const auto store = [](std::uint8_t* at, __m128i value) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+    };
+    __m128i hereTypes = load(bytes);
+    __m128i here = entry_lengths(hereTypes);
     for (std::size_t at = 0; at < kChunkBytes; at += 16) {
-        const __m128i after = entry_lengths(bytes + at + 16);
-        // The lengths 1, 2 and 3 bytes on, lined up with the bytes they follow.
-        const __m128i on1 = _mm_or_si128(_mm_srli_si128(here, 1), _mm_slli_si128(after, 15));
-        const __m128i on2 = _mm_or_si128(_mm_srli_si128(here, 2), _mm_slli_si128(after, 14));
-        const __m128i on3 = _mm_or_si128(_mm_srli_si128(here, 3), _mm_slli_si128(after, 13));
-        __m128i second =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(1)), on1),
-                                      _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(2)), on2)),
-                         _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(3)), on3));
-        second = _mm_andnot_si128(_mm_cmpgt_epi8(second, _mm_set1_epi8(static_cast<char>(kLongestLinear))),
-                                  second);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lengths.first.data() + at), here);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lengths.pair.data() + at), _mm_add_epi8(here, second));
+        const __m128i afterTypes = load(bytes + at + 16);
+        const __m128i after = entry_lengths(afterTypes);
+        const __m128i lone = _mm_cmpgt_epi8(here, longestLinear);
+        // A lone entry's length would reach past `after`; its step is never used.
+        const Gather atSecond(_mm_andnot_si128(lone, here));
+        const __m128i second = atSecond(here, after);
+        const __m128i secondLone = _mm_cmpgt_epi8(second, longestLinear);
+        store(steps.taken.data() + at,
+              _mm_andnot_si128(lone, _mm_add_epi8(here, _mm_andnot_si128(secondLone, second))));
+        store(steps.first.data() + at, here);
+        store(steps.second_type.data() + at,
+              _mm_or_si128(atSecond(hereTypes, afterTypes), _mm_and_si128(secondLone, reservedBit)));
+        store(steps.filled.data() + at, _mm_add_epi8(oneEntry, _mm_andnot_si128(secondLone, oneEntry)));
+        hereTypes = afterTypes;
         here = after;
     }
 }
 
 // A type byte's plan for one file's shift, the identifier in the low half of each field, the offset in the
-// high half. (x ^ flip) + plus is x, -x (flip all ones, plus 1) or, for code 1 whose mask leaves nothing of
-// x, the scale; the scale is 1, or 2 to the shift for a scaled offset, and so is folded into keep too:
-// ((base >> shift) + delta) << shift is (base & ~0 << shift) + (delta << shift).
+// high half. `gather` shuffles each operand out of the 16 bytes after the type byte, zero-extended. (x ^
+// flip) + plus is x, -x (flip all ones, plus 1) or, for code 1 which gathers nothing, the scale; the scale
+// is 1, or 2 to the shift for a scaled offset, and so is folded into keep too: ((base >> shift) + delta) <<
+// shift is (base & ~0 << shift) + (delta << shift). The multiplication reads the low 32 bits of each half,
+// so `scale_plus` holds the scale there and plus above it: one load fewer an entry.
 struct LinearPlan {
-    __m128i mask;
-    __m128i scale;
+    __m128i gather;
+    __m128i scale_plus;
     __m128i flip;
-    __m128i plus;
     __m128i keep;
 };
 
 struct LinearPlans {
-    explicit LinearPlans(unsigned shift) {
-        for (std::size_t type = 0; type < plans.size(); ++type) {
-            const ValueCode& id = kValueCodes[type & 0x07u];
-            const ValueCode& offset = kValueCodes[(type >> 4) & 0x07u];
-            const unsigned offsetShift = (type & kScaleFlag) != 0 ? shift : 0;
-            const auto pair = [](std::uint64_t low, std::uint64_t high) {
-                return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
-            };
-            const auto plus = [](const ValueCode& code, std::uint64_t scale) -> std::uint64_t {
-                return code.flip != 0 ? 1 : (code.minus != 0 ? scale : 0);
-            };
-            const std::uint64_t offsetScale = std::uint64_t{1} << offsetShift;
-            plans[type] = {pair(id.operand_mask, offset.operand_mask), pair(1, offsetScale),
-                           pair(id.flip, offset.flip), pair(plus(id, 1), plus(offset, offsetScale)),
-                           pair(id.keep_base, offset.keep_base & (kAllBits << offsetShift))};
-        }
-    }
+    explicit LinearPlans(unsigned shift);
     std::array<LinearPlan, 256> plans;
 };
 
-// Where the offset operand starts, by type byte: after the type byte and the identifier operand.
-constexpr std::array<std::uint8_t, 256> kOffsetOperandAt = [] {
-    std::array<std::uint8_t, 256> at{};
-    for (std::size_t type = 0; type < at.size(); ++type) {
-        at[type] = static_cast<std::uint8_t>(1 + kOperandWidths[type & 0x07u]);
+EVERTHRUST_AVX LinearPlans::LinearPlans(unsigned shift) {
+    const auto pair = [](std::uint64_t low, std::uint64_t high) {
+        return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+    };
+    for (std::size_t type = 0; type < plans.size(); ++type) {
+        if ((type & kReservedBit) != 0) {
+            // Keeps the values: the second entry of a step that takes one.
+            plans[type] = {_mm_set1_epi8(-1), pair(0, 0), pair(0, 0), pair(kAllBits, kAllBits)};
+            continue;
+        }
+        const unsigned idCode = type & 0x07u;
+        const unsigned offsetCode = (type >> 4) & 0x07u;
+        const ValueCode& id = kValueCodes[idCode];
+        const ValueCode& offset = kValueCodes[offsetCode];
+        // Byte k of each half takes operand byte k, up to the operand's width; a shuffle index with its top
+        // bit set gives 0.
+        std::array<std::uint8_t, 16> gather;
+        gather.fill(0x80);
+        for (unsigned k = 0; k < kOperandWidths[idCode] && k < 8; ++k) {
+            gather[k] = static_cast<std::uint8_t>(k);
+        }
+        for (unsigned k = 0; k < kOperandWidths[offsetCode] && kOperandWidths[idCode] + k < 16; ++k) {
+            gather[8 + k] = static_cast<std::uint8_t>(kOperandWidths[idCode] + k);
+        }
+        const unsigned offsetShift = (type & kScaleFlag) != 0 ? shift : 0;
+        const auto plus = [](const ValueCode& code, std::uint64_t scale) -> std::uint64_t {
+            return code.flip != 0 ? 1 : (code.minus != 0 ? scale : 0);
+        };
+        const std::uint64_t offsetScale = std::uint64_t{1} << offsetShift;
+        plans[type] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(gather.data())),
+                       pair(1 | plus(id, 1) << 32, offsetScale | plus(offset, offsetScale) << 32),
+                       pair(id.flip, offset.flip),
+                       pair(id.keep_base, offset.keep_base & (kAllBits << offsetShift))};
     }
-    return at;
-}();
+}
 
-// Decodes an entry of at most kLongestLinear bytes into `state` (identifier low, offset high) and the table.
-inline void decode_linear(const std::uint8_t* cursor, std::uint8_t type, const LinearPlans& plans,
-                          __m128i& state, std::uint64_t& id, std::uint64_t& descents, entry_t* slot) {
+// What the identifier codes of a chunk's entries were, gathered from their plans: the low half of `flips`
+// is set once a code subtracted (3 or 5), the low half of `keeps` cleared once one was absolute (0, 6 or 7).
+// Without those, every code added 0 to 65,535 (1, 2 or 4).
+struct ChunkCodes {
+    __m128i flips = _mm_setzero_si128();
+    __m128i keeps = _mm_set1_epi8(-1);
+
+    bool only_added() const { return _mm_cvtsi128_si64(flips) == 0 && _mm_cvtsi128_si64(keeps) == -1; }
+};
+
+// Decodes an entry of at most kLongestLinear bytes into `state` (identifier low, offset high) and `slot`.
+EVERTHRUST_AVX inline void decode_linear(const std::uint8_t* entry, std::uint8_t type,
+                                         const LinearPlans& plans, __m128i& state, ChunkCodes& codes,
+                                         entry_t* slot) {
+    // Each field is read once, before the store: a store through __m128i* may alias anything, so a field
+    // used after it would be read again. GCC and Clang would also read scale_plus twice, once for each of
+    // its uses; the empty statement holds it in a register (a tenth of the loop's time).
     const LinearPlan& plan = plans.plans[type];
-    const __m128i operands = _mm_unpacklo_epi64(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cursor + 1)),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cursor + kOffsetOperandAt[type])));
+    __m128i scalePlus = plan.scale_plus;
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+x"(scalePlus));
+#endif
+    const __m128i flip = plan.flip;
+    const __m128i keep = plan.keep;
+    const __m128i operands =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + 1)), plan.gather);
     // The operands are 4 bytes at most here, and the scale 2 to at most 31.
-    const __m128i scaled = _mm_mul_epu32(_mm_and_si128(operands, plan.mask), plan.scale);
-    const __m128i delta = _mm_add_epi64(_mm_xor_si128(scaled, plan.flip), plan.plus);
-    state = _mm_add_epi64(_mm_and_si128(state, plan.keep), delta);
+    const __m128i delta =
+        _mm_add_epi64(_mm_xor_si128(_mm_mul_epu32(operands, scalePlus), flip), _mm_srli_epi64(scalePlus, 32));
+    state = _mm_add_epi64(_mm_and_si128(state, keep), delta);
+    codes.flips = _mm_or_si128(codes.flips, flip);
+    codes.keeps = _mm_and_si128(codes.keeps, keep);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), state);
-    const auto nextId = static_cast<std::uint64_t>(_mm_cvtsi128_si64(state));
-    descents += nextId < id;
-    id = nextId;
+}
+
+inline std::uint64_t low_half(__m128i state) {
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(state));
 }
 
 inline std::uint64_t high_half(__m128i state) {
-    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(state, state)));
+    return low_half(_mm_unpackhi_epi64(state, state));
 }
 
 inline __m128i state_of(std::uint64_t id, std::uint64_t offset) {
     return _mm_set_epi64x(static_cast<long long>(offset), static_cast<long long>(id));
 }
 
+// `slot` moved on by a number of bytes, as the steps give it.
+inline entry_t* advance(entry_t* slot, std::size_t bytes) {
+    return reinterpret_cast<entry_t*>(reinterpret_cast<unsigned char*>(slot) + bytes);
+}
+
+// The times an identifier in `entries` is smaller than the one before it, `before` coming before the first.
+std::uint64_t count_descents(std::uint64_t before, const entry_t* entries, const entry_t* end) {
+    std::uint64_t descents = 0;
+    for (; entries != end; ++entries) {
+        descents += entries->id < before;
+        before = entries->id;
+    }
+    return descents;
+}
+
 // unpack_in_memory for a pointer size that is a power of two: the same results, and the same errors at the
 // same entries, since what the chunks leave goes through unpack_in_memory.
-std::size_t unpack_shifted_in_memory(std::span<const std::uint8_t> bytes, std::span<entry_t> table,
-                                     std::size_t& index, Running& running, const ShiftScale& scale,
-                                     const LinearPlans& plans) {
+EVERTHRUST_AVX std::size_t unpack_shifted_in_memory(std::span<const std::uint8_t> bytes,
+                                                    std::span<entry_t> table, std::size_t& index,
+                                                    Running& running, const ShiftScale& scale,
+                                                    const LinearPlans& plans) {
     if (bytes.size() < kLongestEntry) {
         return 0;
     }
     const std::uint8_t* const begin = bytes.data();
     const std::uint8_t* const lastStart = begin + (bytes.size() - kLongestEntry);
-    const std::uint8_t* cursor = begin;
     entry_t* const out = table.data();
     const std::size_t count = table.size();
     std::uint64_t id = running.id;
     std::uint64_t offset = running.offset;
     std::uint64_t descents = 0;
     std::size_t i = index;
-    // Every entry that starts in a chunk (at most one a byte, a pair's second up to kLongestPaired bytes
-    // after it) has a whole longest entry after it and its place in the table; chunk_lengths reads 16 bytes
-    // past the chunk, fewer than a longest entry.
-    constexpr std::size_t chunkReach = kChunkBytes + kLongestPaired;
-    ChunkLengths lengths;
+    // The steps of a chunk are worked out while the one before it is decoded, into the other of two sets,
+    // so that the decoding never waits for them. While a chunk is decoded: every entry that starts in it (a
+    // step's second up to kLongestLinear bytes after its first) has a whole longest entry after it, the next
+    // chunk and the 16 bytes that chunk_steps reads past it lie in the data, and every slot it writes (at
+    // most one more than its bytes, for the unused second of its last step) lies in the table.
+    constexpr std::size_t chunkReach = 2 * kChunkBytes + 16;
+    std::array<ChunkSteps, 2> steps;
+    unsigned current = 0;
+    const std::uint8_t* chunk = begin;
+    // Where the next entry starts in the chunk; a step may end up to a longest entry past the chunk.
+    std::size_t at = 0;
+    __m128i state = state_of(id, offset);
     bool stopped = false;
-    while (!stopped && lastStart - cursor >= static_cast<std::ptrdiff_t>(chunkReach) &&
+    if (lastStart - chunk >= static_cast<std::ptrdiff_t>(chunkReach)) {
+        chunk_steps(chunk, steps[current]);
+    }
+    while (!stopped && lastStart - chunk >= static_cast<std::ptrdiff_t>(chunkReach) &&
            count - i >= chunkReach) {
-        chunk_lengths(cursor, lengths);
-        __m128i state = state_of(id, offset);
-        entry_t* slot = out + i;
-        std::size_t at = 0;
+        chunk_steps(chunk + kChunkBytes, steps[current ^ 1]);
+        const ChunkSteps& here = steps[current];
+        ChunkCodes codes;
+        entry_t* const chunkStart = out + i;
+        entry_t* slot = chunkStart;
         do {
-            const std::uint8_t first = cursor[at];
-            const unsigned firstLength = lengths.first[at];
-            const unsigned pairLength = lengths.pair[at];
-            // A reserved bit is reported by the loop below, at its own entry.
-            if ((first & kReservedBit) != 0) [[unlikely]] {
-                stopped = true;
-                break;
-            }
-            if (firstLength > kLongestLinear) [[unlikely]] {
-                // It may hold an 8-byte operand: decoded as by the loop above, alone.
-                offset = high_half(state);
-                decode_entry(cursor + at, first, id, offset, descents, scale);
-                *slot++ = entry_t{id, offset};
-                state = state_of(id, offset);
-                at += firstLength;
-                continue;
-            }
-            decode_linear(cursor + at, first, plans, state, id, descents, slot++);
-            if (pairLength != firstLength) [[likely]] {
-                const std::uint8_t second = cursor[at + firstLength];
-                if ((second & kReservedBit) != 0) [[unlikely]] {
-                    at += firstLength;
+            const std::uint8_t* const entry = chunk + at;
+            const unsigned taken = here.taken[at];
+            if (taken == 0) [[unlikely]] {
+                const std::uint8_t type = *entry;
+                // A reserved bit is reported by the loop below, at its own entry.
+                if ((type & kReservedBit) != 0) {
                     stopped = true;
                     break;
                 }
-                decode_linear(cursor + at + firstLength, second, plans, state, id, descents, slot++);
+                // It may hold an 8-byte operand: decoded as by the loop above, alone.
+                std::uint64_t longId = low_half(state);
+                std::uint64_t longOffset = high_half(state);
+                std::uint64_t counted = 0; // the chunk's descents are counted below
+                decode_entry(entry, type, longId, longOffset, counted, scale);
+                *slot++ = entry_t{longId, longOffset};
+                state = state_of(longId, longOffset);
+                codes.flips = _mm_set1_epi8(-1);
+                at += kEntryLengths[type];
+                continue;
             }
-            at += pairLength;
+            // Both entries, whatever the step takes; the second it does not take keeps the values.
+            decode_linear(entry, *entry, plans, state, codes, slot);
+            decode_linear(entry + here.first[at], here.second_type[at], plans, state, codes, slot + 1);
+            slot = advance(slot, here.filled[at]);
+            at += taken;
         } while (at < kChunkBytes);
-        offset = high_half(state);
+        const std::uint64_t before = id;
+        id = low_half(state);
+        // Codes 1, 2 and 4 add less than 2 to the 64 over a chunk: without other codes the identifiers can
+        // only descend by wrapping around, once, and end below where they started.
+        descents += codes.only_added() ? (id < before ? 1 : 0) : count_descents(before, chunkStart, slot);
         i = static_cast<std::size_t>(slot - out);
-        cursor += at;
+        if (!stopped) {
+            at -= kChunkBytes;
+            chunk += kChunkBytes;
+            current ^= 1;
+        }
     }
+    offset = high_half(state);
+    const std::uint8_t* const cursor = chunk + at;
     // What is left, a reserved bit among it, goes through the portable loop.
     index = i;
     running = Running{id, offset, running.ascending && descents == 0};
@@ -514,8 +670,11 @@ template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> t
     return running.ascending;
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__x86_64__) || defined(_M_X64)
 bool unpack_with(ByteSource& source, std::span<entry_t> table, const ShiftScale& scale) {
+    if (!has_avx()) {
+        return unpack_with<ShiftScale>(source, table, scale);
+    }
     const LinearPlans plans(scale.shift);
     Running running;
     std::size_t index = 0;

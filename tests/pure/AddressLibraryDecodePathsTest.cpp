@@ -228,6 +228,32 @@ TEST(AddressLibraryDecodePaths, OrderIsReportedWhereverTheOneDescentLies) {
         }
         ExpectSameDecoding(encoder.bytes(), "short entries, descent at " + std::to_string(descent));
     }
+    // Descents among short entries that only add (+1 and + 1 byte), which no subtracting or absolute code
+    // around them shows: the identifiers wrapping around, and a long entry (decoded alone) going back.
+    for (const std::uint64_t descent : {300u, 301u, 557u, 998u}) {
+        Encoder wrapping{EncoderHeader{}};
+        const std::uint64_t start = ~std::uint64_t{0} - (descent - 1);
+        wrapping.add_coded(0, 2, false, start, 0x10); // an 8-byte identifier
+        for (std::uint64_t i = 1; i < 1000; ++i) {
+            wrapping.add_coded(1, 2, false, start + i, 0x10 + i);
+        }
+        ExpectSameDecoding(wrapping.bytes(), "wrapping around at " + std::to_string(descent));
+
+        Encoder goingBack{EncoderHeader{}};
+        std::uint64_t id = 1000;
+        for (std::uint64_t i = 0; i < 1000; ++i) {
+            if (i == 0) {
+                goingBack.add(id, 0x12'3456'7890);
+            } else if (i == descent) {
+                // Back by little, so that the identifiers after it soon pass where the run started.
+                id -= 3;
+                goingBack.add_coded(6, 0, false, id, 0x12'3456'7890 + i); // a 2-byte id, an 8-byte offset
+            } else {
+                goingBack.add_coded(1, 2, false, ++id, 0x12'3456'7890 + i);
+            }
+        }
+        ExpectSameDecoding(goingBack.bytes(), "a long entry going back at " + std::to_string(descent));
+    }
 }
 
 // Cuts, bad type bytes and pointer size 0 in a file of random entries.
