@@ -12,11 +12,13 @@
 //                   (REL::database::PagePrefault, as many helpers as the plugin starts on this machine);
 //   decode          decode the file into untouched memory without helpers, as before them.
 // And the decoder's cycles per entry: decoding from memory into touched memory, times the core's clock
-// measured in the same round (CoreClock.h).
+// measured in the same round (CoreClock.h); the target holds for a second pass into the same memory, the
+// first pass (file and table out of the caches) is shown beside it.
 
 #include "Checksum.h"
 #include "CoreClock.h"
 #include "FreshPages.h"
+#include "HeapCount.h"
 #include "LibraryShapes.h"
 #include "PosixFileSource.h"
 #include "REL/AddressLibraryFormat.h"
@@ -29,7 +31,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -40,40 +41,11 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-// Heap bytes asked for while a loader runs, to show it needs nothing beyond the table and one read buffer.
-namespace {
-std::atomic<std::size_t> heapBytes{0};
-}
-
-void* operator new(std::size_t size) {
-    heapBytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -115,9 +87,9 @@ template <class Work> void Rounds(benchmark::State& state, const Shape& shape, W
     std::size_t heap = 0;
     for (auto _ : state) {
         auto pages = std::make_unique<FreshPages>(std::size_t{shape.count} * sizeof(entry_t));
-        const std::size_t before = heapBytes.load();
+        const std::size_t before = EVTBench::HeapBytes();
         work(*pages);
-        heap = heapBytes.load() - before;
+        heap = EVTBench::HeapBytes() - before;
         benchmark::DoNotOptimize(pages->as<entry_t>());
         benchmark::ClobberMemory();
         state.PauseTiming();
@@ -309,16 +281,27 @@ void RunRound(const Shape& shape, MemoryRounds& rounds, int round, unsigned help
     }
 }
 
-// The decoder alone, from memory into touched memory, in nanoseconds per entry.
-double DecoderPerEntry(const Shape& shape) {
+// The decoder alone, from memory into touched memory, in nanoseconds per entry: the first pass, which after
+// the round's other measures finds neither the file nor the table in the caches, and a second pass into the
+// same memory, which measures the decoder's own work.
+struct DecoderPasses {
+    double first;
+    double again;
+};
+
+DecoderPasses DecoderPerEntry(const Shape& shape) {
     FreshPages pages(std::size_t{shape.count} * sizeof(entry_t));
     TouchPages(pages);
-    REL::database::MemoryByteSource source(shape.bytes);
-    REL::database::header_t header;
-    header.read(source);
-    const auto start = std::chrono::steady_clock::now();
-    REL::database::unpack_entries(source, header, {pages.as<entry_t>(), shape.count});
-    return Milliseconds(start) * 1e6 / shape.count;
+    const auto pass = [&] {
+        REL::database::MemoryByteSource source(shape.bytes);
+        REL::database::header_t header;
+        header.read(source);
+        const auto start = std::chrono::steady_clock::now();
+        REL::database::unpack_entries(source, header, {pages.as<entry_t>(), shape.count});
+        return Milliseconds(start) * 1e6 / shape.count;
+    };
+    const double first = pass();
+    return {first, pass()};
 }
 
 void FirstLoadRounds(const Shape& shape, int roundCount) {
@@ -338,6 +321,8 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
                              {"load/shared", {}},
                              {"decode/shared", {}}}};
     EVTBench::Series clock{"core clock GHz", {}};
+    EVTBench::Series firstPassNs{"decoder/" + shape.name + " pass 1 ns/entry", {}};
+    EVTBench::Series firstPassCycles{"decoder/" + shape.name + " pass 1 cycles", {}};
     EVTBench::Series decoderNs{"decoder/" + shape.name + " ns per entry", {}};
     EVTBench::Series decoderCycles{"decoder/" + shape.name + " cycles per entry", {}};
     for (int round = -1; round < roundCount; ++round) { // round -1 warms up and is dropped
@@ -345,10 +330,12 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
             RunRound(shape, kinds[(k + round + 2) % 2], round + 1, helpers);
         }
         const double gigahertz = EVTBench::CoreGigahertz();
-        const double perEntry = DecoderPerEntry(shape);
+        const DecoderPasses perEntry = DecoderPerEntry(shape);
         clock.values.push_back(gigahertz);
-        decoderNs.values.push_back(perEntry);
-        decoderCycles.values.push_back(perEntry * gigahertz);
+        firstPassNs.values.push_back(perEntry.first);
+        firstPassCycles.values.push_back(perEntry.first * gigahertz);
+        decoderNs.values.push_back(perEntry.again);
+        decoderCycles.values.push_back(perEntry.again * gigahertz);
         if (round == -1) {
             for (MemoryRounds& kind : kinds) {
                 for (EVTBench::Series* series :
@@ -356,9 +343,10 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
                     series->values.clear();
                 }
             }
-            clock.values.clear();
-            decoderNs.values.clear();
-            decoderCycles.values.clear();
+            for (EVTBench::Series* series :
+                 {&clock, &firstPassNs, &firstPassCycles, &decoderNs, &decoderCycles}) {
+                series->values.clear();
+            }
         }
     }
     std::printf("\nThe first load of %s from its file, %d alternating rounds, %u processors, %u helpers\n",
@@ -369,7 +357,8 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
             series->print("ms");
         }
     }
-    for (const EVTBench::Series* series : {&decoderNs, &clock, &decoderCycles}) {
+    for (const EVTBench::Series* series :
+         {&firstPassNs, &firstPassCycles, &decoderNs, &clock, &decoderCycles}) {
         series->print("");
     }
     std::printf("\nRound by round:\n");

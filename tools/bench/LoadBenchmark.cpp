@@ -9,8 +9,9 @@
 // checks first that no mapping of that name exists, so a table another process made can never pass for a
 // first load. A file with its records out of order is timed against the floor plus std::sort on the same
 // table. The decoder's cycles per entry are its time decoding from memory into touched memory times the
-// core's clock, measured in the same round (CoreClock.h). Prints min / median / max of every time and of
-// every ratio taken round by round.
+// core's clock, measured in the same round (CoreClock.h): the target holds for a second pass into the same
+// memory, the first pass (file and table out of the caches) is shown beside it. Prints min / median / max of
+// every time and of every ratio taken round by round.
 //
 // everthrust_load_benchmark.exe [--rounds=N]
 
@@ -26,6 +27,8 @@
 #include "Rounds.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
+
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -152,21 +155,33 @@ double DecodeTouched(const Library& library, std::unique_ptr<FreshMapping>& keep
 }
 
 // The decoder alone, from memory into touched memory, in nanoseconds per entry.
-double DecoderPerEntry(const Library& library, std::unique_ptr<FreshMapping>& keep) {
+// The decoder alone, from memory into a touched mapping, in nanoseconds per entry: the first pass, which
+// after the round's other measures finds neither the file nor the table in the caches, and a second pass
+// into the same memory, which measures the decoder's own work.
+struct DecoderPasses {
+    double first;
+    double again;
+};
+
+DecoderPasses DecoderPerEntry(const Library& library, std::unique_ptr<FreshMapping>& keep) {
     const std::uint64_t size = std::uint64_t{library.count} * sizeof(entry_t);
     keep = std::make_unique<FreshMapping>(size);
     TouchPages(keep->view.get(), size);
     const std::span<entry_t> table(static_cast<entry_t*>(keep->view.get()), library.count);
-    REL::database::MemoryByteSource source(library.bytes);
-    REL::database::header_t header;
-    header.read(source);
-    const double start = Now();
-    const bool ascending = REL::database::unpack_entries(source, header, table);
-    const double elapsed = Now() - start;
-    if (!ascending) {
-        Fail("the decoder's measure takes a file in order");
-    }
-    return elapsed * 1e6 / library.count;
+    const auto pass = [&] {
+        REL::database::MemoryByteSource source(library.bytes);
+        REL::database::header_t header;
+        header.read(source);
+        const double start = Now();
+        const bool ascending = REL::database::unpack_entries(source, header, table);
+        const double elapsed = Now() - start;
+        if (!ascending) {
+            Fail("the decoder's measure takes a file in order");
+        }
+        return elapsed * 1e6 / library.count;
+    };
+    const double first = pass();
+    return {first, pass()};
 }
 
 // The game version of a round's own copy of the file: its mapping is the round's own.
@@ -241,6 +256,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Every load logs the library it put in use; here that would be a line per load among the figures.
+    spdlog::set_level(spdlog::level::warn);
 
     const std::filesystem::path realPath = EVTTest::RealDataFile("versionlib-1-14-74-0.bin");
     Bytes realBytes = EVTBench::RealLibrary();
@@ -265,6 +282,8 @@ int main(int argc, char** argv) {
     Series floorShuffled{"floor/shuffled", {}};
     Series loadShuffled{"load/shuffled", {}};
     Series sortShuffled{"sort/shuffled", {}};
+    Series firstPassNs{"decoder/real pass 1 ns/entry", {}};
+    Series firstPassCycles{"decoder/real pass 1 cycles", {}};
     Series decoderNs{"decoder/real ns per entry", {}};
     Series clock{"core clock GHz", {}};
     Series decoderCycles{"decoder/real cycles per entry", {}};
@@ -305,11 +324,13 @@ int main(int argc, char** argv) {
         }
         sortShuffled.values.push_back(SortOnly(shuffledTable));
         const double gigahertz = EVTBench::CoreGigahertz();
-        const double perEntry = DecoderPerEntry(real, memory);
+        const DecoderPasses perEntry = DecoderPerEntry(real, memory);
         memory.reset();
         clock.values.push_back(gigahertz);
-        decoderNs.values.push_back(perEntry);
-        decoderCycles.values.push_back(perEntry * gigahertz);
+        firstPassNs.values.push_back(perEntry.first);
+        firstPassCycles.values.push_back(perEntry.first * gigahertz);
+        decoderNs.values.push_back(perEntry.again);
+        decoderCycles.values.push_back(perEntry.again * gigahertz);
     }
     std::filesystem::remove(shuffledPath);
 
@@ -318,7 +339,7 @@ int main(int argc, char** argv) {
                                  &loadShuffled, &sortShuffled}) {
         series->print("ms");
     }
-    for (const Series* series : {&decoderNs, &clock, &decoderCycles}) {
+    for (const Series* series : {&firstPassNs, &firstPassCycles, &decoderNs, &clock, &decoderCycles}) {
         series->print("");
     }
     std::printf("\nRound by round:\n");
