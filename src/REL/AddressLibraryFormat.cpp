@@ -283,8 +283,8 @@ std::size_t unpack_in_memory(std::span<const std::uint8_t> bytes, std::span<entr
 
 #if defined(__x86_64__) || defined(_M_X64)
 // Files whose pointer size is a power of two (every real file) have a loop of their own on x86-64 processors
-// with AVX (every processor the game runs on requires it), for its byte shuffle and its three-operand
-// instructions; without AVX they go through the loop above. It takes on the two limits of that loop.
+// with AVX (the game runs on no other), for its byte shuffle and its three-operand instructions; without AVX
+// they go through the loop above. It takes on the two limits of that loop.
 //
 // The chain from one entry's position to the next: what a step starting at each byte would take is worked
 // out for a chunk of bytes, as if an entry started at every byte, which depends on no entry; the next
