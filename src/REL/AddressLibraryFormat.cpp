@@ -655,12 +655,14 @@ void unpack_checked(ByteSource& source, std::span<entry_t> table, std::size_t& i
     }
 }
 
-template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> table, const Scale& scale) {
+// Feeds the buffered bytes to `inMemory` (unpack_in_memory or a loop of the same contract) while it can
+// take them, then decodes the rest with exact reads.
+template <class Scale, class InMemory>
+bool unpack_through(ByteSource& source, std::span<entry_t> table, const Scale& scale, InMemory inMemory) {
     Running running;
     std::size_t index = 0;
     while (index < table.size()) {
-        const std::size_t used =
-            unpack_in_memory(source.buffered(kLongestEntry), table, index, running, scale);
+        const std::size_t used = inMemory(source.buffered(kLongestEntry), table, index, running);
         if (used == 0) {
             break;
         }
@@ -670,24 +672,24 @@ template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> t
     return running.ascending;
 }
 
+template <class Scale> bool unpack_with(ByteSource& source, std::span<entry_t> table, const Scale& scale) {
+    return unpack_through(
+        source, table, scale,
+        [&scale](std::span<const std::uint8_t> bytes, std::span<entry_t> into, std::size_t& index,
+                 Running& running) { return unpack_in_memory(bytes, into, index, running, scale); });
+}
+
 #if defined(__x86_64__) || defined(_M_X64)
 bool unpack_with(ByteSource& source, std::span<entry_t> table, const ShiftScale& scale) {
     if (!has_avx()) {
         return unpack_with<ShiftScale>(source, table, scale);
     }
     const LinearPlans plans(scale.shift);
-    Running running;
-    std::size_t index = 0;
-    while (index < table.size()) {
-        const std::size_t used =
-            unpack_shifted_in_memory(source.buffered(kLongestEntry), table, index, running, scale, plans);
-        if (used == 0) {
-            break;
-        }
-        source.skip(used);
-    }
-    unpack_checked(source, table, index, running, scale);
-    return running.ascending;
+    return unpack_through(source, table, scale,
+                          [&scale, &plans](std::span<const std::uint8_t> bytes, std::span<entry_t> into,
+                                           std::size_t& index, Running& running) {
+                              return unpack_shifted_in_memory(bytes, into, index, running, scale, plans);
+                          });
 }
 #endif
 
