@@ -1,6 +1,6 @@
 #include "run/PluginHooks.h"
 
-#include "SFSE/Fatal.h"
+#include "SFSE/Windows/TextEncoding.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 #include "run/Console.h"
@@ -38,7 +38,7 @@ std::string ToUtf8(const wchar_t* text) {
     if (text == nullptr) {
         return "(null)";
     }
-    return SFSE::wide_to_utf8(text).value_or(std::string());
+    return SFSE::windows::to_narrow(text, SFSE::windows::Encoding::utf8).value_or(std::string());
 }
 
 std::atomic<DWORD> clockReadMs{0};

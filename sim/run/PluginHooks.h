@@ -13,7 +13,7 @@ namespace EVTSim {
 // so a fatal report reads on standard output and nobody has to click; CreateThread, so the plugin's workers
 // can be listed with their exit codes at the end, or made to fail; QueryPerformanceCounter, the steady clock,
 // so that its readings can be made slow; and the three calls of the shared address library table
-// (sim/MappingWatch.h).
+// (run/MappingWatch.h).
 class PluginHooks {
 public:
     // Hooks the plugin's imports and prints which of them it has; with `countAllocations`, also its

@@ -154,7 +154,6 @@ double DecodeTouched(const Library& library, std::unique_ptr<FreshMapping>& keep
     return Now() - start;
 }
 
-// The decoder alone, from memory into touched memory, in nanoseconds per entry.
 // The decoder alone, from memory into a touched mapping, in nanoseconds per entry: the first pass, which
 // after the round's other measures finds neither the file nor the table in the caches, and a second pass
 // into the same memory, which measures the decoder's own work.
