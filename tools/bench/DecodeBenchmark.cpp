@@ -17,6 +17,7 @@
 
 #include "Checksum.h"
 #include "CoreClock.h"
+#include "DecoderFigures.h"
 #include "FreshPages.h"
 #include "HeapCount.h"
 #include "LibraryShapes.h"
@@ -113,27 +114,33 @@ void DecodeFromMemory(benchmark::State& state, const Shape* shape) {
     });
 }
 
+// The floor's work on a file: read it in the decoder's blocks, into a buffer of the decoder's size, then fill
+// a table of the same size.
+void ReadAndFill(const Shape& shape, const FreshPages& pages) {
+    const std::size_t capacity = REL::database::BufferedByteSource::kDefaultCapacity;
+    const auto buffer = std::make_unique<std::uint8_t[]>(capacity);
+    std::FILE* file = std::fopen(shape.path.c_str(), "rb");
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::uint64_t sum = 0;
+    for (std::size_t got; (got = std::fread(buffer.get(), 1, capacity, file)) != 0;) {
+        sum ^= Checksum(buffer.get(), got);
+    }
+    std::fclose(file);
+    FillTable(pages, shape.count, sum);
+}
+
+// The loader's work on a file: the plugin's block reader and decoder.
+void DecodeFile(const Shape& shape, const FreshPages& pages) {
+    EVTBench::PosixFileSource source(shape.path);
+    Decode(source, pages, shape.count);
+}
+
 void FloorFromFile(benchmark::State& state, const Shape* shape) {
-    Rounds(state, *shape, [shape](const FreshPages& pages) {
-        // Read in the decoder's blocks, into a buffer of the decoder's size.
-        const std::size_t capacity = REL::database::BufferedByteSource::kDefaultCapacity;
-        const auto buffer = std::make_unique<std::uint8_t[]>(capacity);
-        std::FILE* file = std::fopen(shape->path.c_str(), "rb");
-        std::setvbuf(file, nullptr, _IONBF, 0);
-        std::uint64_t sum = 0;
-        for (std::size_t got; (got = std::fread(buffer.get(), 1, capacity, file)) != 0;) {
-            sum ^= Checksum(buffer.get(), got);
-        }
-        std::fclose(file);
-        FillTable(pages, shape->count, sum);
-    });
+    Rounds(state, *shape, [shape](const FreshPages& pages) { ReadAndFill(*shape, pages); });
 }
 
 void DecodeFromFile(benchmark::State& state, const Shape* shape) {
-    Rounds(state, *shape, [shape](const FreshPages& pages) {
-        EVTBench::PosixFileSource source(shape->path);
-        Decode(source, pages, shape->count);
-    });
+    Rounds(state, *shape, [shape](const FreshPages& pages) { DecodeFile(*shape, pages); });
 }
 
 // std::sort alone on the decoded table, in untouched memory like the loader's (the copy is not timed).
@@ -225,16 +232,7 @@ void RunRound(const Shape& shape, MemoryRounds& rounds, int round, unsigned help
     const auto floor = [&] {
         auto pages = std::make_unique<FreshPages>(size, shared);
         const auto start = std::chrono::steady_clock::now();
-        const std::size_t capacity = REL::database::BufferedByteSource::kDefaultCapacity;
-        const auto buffer = std::make_unique<std::uint8_t[]>(capacity);
-        std::FILE* file = std::fopen(shape.path.c_str(), "rb");
-        std::setvbuf(file, nullptr, _IONBF, 0);
-        std::uint64_t sum = 0;
-        for (std::size_t got; (got = std::fread(buffer.get(), 1, capacity, file)) != 0;) {
-            sum ^= Checksum(buffer.get(), got);
-        }
-        std::fclose(file);
-        FillTable(*pages, shape.count, sum);
+        ReadAndFill(shape, *pages);
         rounds.floor.values.push_back(Milliseconds(start));
     };
     const auto touch = [&] {
@@ -247,8 +245,7 @@ void RunRound(const Shape& shape, MemoryRounds& rounds, int round, unsigned help
         auto pages = std::make_unique<FreshPages>(size, shared);
         TouchPages(*pages);
         const auto start = std::chrono::steady_clock::now();
-        EVTBench::PosixFileSource source(shape.path);
-        Decode(source, *pages, shape.count);
+        DecodeFile(shape, *pages);
         rounds.decodeTouched.values.push_back(Milliseconds(start));
     };
     const auto load = [&] {
@@ -259,8 +256,7 @@ void RunRound(const Shape& shape, MemoryRounds& rounds, int round, unsigned help
         for (unsigned i = 0; i < helpers; ++i) {
             threads[i] = std::thread([&prefault] { prefault.run(); });
         }
-        EVTBench::PosixFileSource source(shape.path);
-        Decode(source, *pages, shape.count);
+        DecodeFile(shape, *pages);
         prefault.stop();
         for (unsigned i = 0; i < helpers; ++i) {
             threads[i].join();
@@ -270,8 +266,7 @@ void RunRound(const Shape& shape, MemoryRounds& rounds, int round, unsigned help
     const auto decode = [&] {
         auto pages = std::make_unique<FreshPages>(size, shared);
         const auto start = std::chrono::steady_clock::now();
-        EVTBench::PosixFileSource source(shape.path);
-        Decode(source, *pages, shape.count);
+        DecodeFile(shape, *pages);
         rounds.decode.values.push_back(Milliseconds(start));
     };
     const std::function<void()> measures[] = {floor, touch, decodeTouched, load, decode};
@@ -281,15 +276,8 @@ void RunRound(const Shape& shape, MemoryRounds& rounds, int round, unsigned help
     }
 }
 
-// The decoder alone, from memory into touched memory, in nanoseconds per entry: the first pass, which after
-// the round's other measures finds neither the file nor the table in the caches, and a second pass into the
-// same memory, which measures the decoder's own work.
-struct DecoderPasses {
-    double first;
-    double again;
-};
-
-DecoderPasses DecoderPerEntry(const Shape& shape) {
+// The decoder alone, from memory into touched memory, two passes (DecoderFigures.h).
+EVTBench::DecoderPasses DecoderPerEntry(const Shape& shape) {
     FreshPages pages(std::size_t{shape.count} * sizeof(entry_t));
     TouchPages(pages);
     const auto pass = [&] {
@@ -320,22 +308,13 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
                              {"decode-touched/shared", {}},
                              {"load/shared", {}},
                              {"decode/shared", {}}}};
-    EVTBench::Series clock{"core clock GHz", {}};
-    EVTBench::Series firstPassNs{"decoder/" + shape.name + " pass 1 ns/entry", {}};
-    EVTBench::Series firstPassCycles{"decoder/" + shape.name + " pass 1 cycles", {}};
-    EVTBench::Series decoderNs{"decoder/" + shape.name + " ns per entry", {}};
-    EVTBench::Series decoderCycles{"decoder/" + shape.name + " cycles per entry", {}};
+    EVTBench::DecoderFigures decoder(shape.name);
     for (int round = -1; round < roundCount; ++round) { // round -1 warms up and is dropped
         for (int k = 0; k < 2; ++k) {
             RunRound(shape, kinds[(k + round + 2) % 2], round + 1, helpers);
         }
         const double gigahertz = EVTBench::CoreGigahertz();
-        const DecoderPasses perEntry = DecoderPerEntry(shape);
-        clock.values.push_back(gigahertz);
-        firstPassNs.values.push_back(perEntry.first);
-        firstPassCycles.values.push_back(perEntry.first * gigahertz);
-        decoderNs.values.push_back(perEntry.again);
-        decoderCycles.values.push_back(perEntry.again * gigahertz);
+        decoder.add(gigahertz, DecoderPerEntry(shape));
         if (round == -1) {
             for (MemoryRounds& kind : kinds) {
                 for (EVTBench::Series* series :
@@ -343,10 +322,7 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
                     series->values.clear();
                 }
             }
-            for (EVTBench::Series* series :
-                 {&clock, &firstPassNs, &firstPassCycles, &decoderNs, &decoderCycles}) {
-                series->values.clear();
-            }
+            decoder.clear();
         }
     }
     std::printf("\nThe first load of %s from its file, %d alternating rounds, %u processors, %u helpers\n",
@@ -357,10 +333,7 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
             series->print("ms");
         }
     }
-    for (const EVTBench::Series* series :
-         {&firstPassNs, &firstPassCycles, &decoderNs, &clock, &decoderCycles}) {
-        series->print("");
-    }
+    decoder.print_series();
     std::printf("\nRound by round:\n");
     using EVTBench::RatioSeries;
     for (const MemoryRounds& kind : kinds) {
@@ -374,11 +347,7 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
     }
     EVTBench::PrintRatio(RatioSeries("decode/shared vs decode/private", kinds[1].decode, kinds[0].decode), 0);
     EVTBench::PrintRatio(RatioSeries("load/shared vs floor/private", kinds[1].load, kinds[0].floor), 0);
-    std::printf("cycles decoder/%s per entry%*s min %.2f  median %.2f  max %.2f  (target <= 7 at the median: "
-                "%s)\n",
-                shape.name.c_str(), static_cast<int>(22 - shape.name.size()), "", decoderCycles.min(),
-                decoderCycles.median(), decoderCycles.max(),
-                decoderCycles.median() <= 7.0 ? "met" : "MISSED");
+    decoder.print_target(40);
 }
 
 } // namespace

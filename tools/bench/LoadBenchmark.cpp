@@ -17,6 +17,7 @@
 
 #include "Checksum.h"
 #include "CoreClock.h"
+#include "DecoderFigures.h"
 #include "LibraryShapes.h"
 #include "REL/AddressLibraryFileName.h"
 #include "REL/AddressLibraryFormat.h"
@@ -154,15 +155,8 @@ double DecodeTouched(const Library& library, std::unique_ptr<FreshMapping>& keep
     return Now() - start;
 }
 
-// The decoder alone, from memory into a touched mapping, in nanoseconds per entry: the first pass, which
-// after the round's other measures finds neither the file nor the table in the caches, and a second pass
-// into the same memory, which measures the decoder's own work.
-struct DecoderPasses {
-    double first;
-    double again;
-};
-
-DecoderPasses DecoderPerEntry(const Library& library, std::unique_ptr<FreshMapping>& keep) {
+// The decoder alone, from memory into a touched mapping, two passes (DecoderFigures.h).
+EVTBench::DecoderPasses DecoderPerEntry(const Library& library, std::unique_ptr<FreshMapping>& keep) {
     const std::uint64_t size = std::uint64_t{library.count} * sizeof(entry_t);
     keep = std::make_unique<FreshMapping>(size);
     TouchPages(keep->view.get(), size);
@@ -281,11 +275,7 @@ int main(int argc, char** argv) {
     Series floorShuffled{"floor/shuffled", {}};
     Series loadShuffled{"load/shuffled", {}};
     Series sortShuffled{"sort/shuffled", {}};
-    Series firstPassNs{"decoder/real pass 1 ns/entry", {}};
-    Series firstPassCycles{"decoder/real pass 1 cycles", {}};
-    Series decoderNs{"decoder/real ns per entry", {}};
-    Series clock{"core clock GHz", {}};
-    Series decoderCycles{"decoder/real cycles per entry", {}};
+    EVTBench::DecoderFigures decoder("real");
     std::unique_ptr<FreshMapping> memory;
     std::unique_ptr<REL::IDDatabase> database;
     const auto timed = [&memory](double elapsed, Series& series) {
@@ -323,13 +313,8 @@ int main(int argc, char** argv) {
         }
         sortShuffled.values.push_back(SortOnly(shuffledTable));
         const double gigahertz = EVTBench::CoreGigahertz();
-        const DecoderPasses perEntry = DecoderPerEntry(real, memory);
+        decoder.add(gigahertz, DecoderPerEntry(real, memory));
         memory.reset();
-        clock.values.push_back(gigahertz);
-        firstPassNs.values.push_back(perEntry.first);
-        firstPassCycles.values.push_back(perEntry.first * gigahertz);
-        decoderNs.values.push_back(perEntry.again);
-        decoderCycles.values.push_back(perEntry.again * gigahertz);
     }
     std::filesystem::remove(shuffledPath);
 
@@ -338,19 +323,13 @@ int main(int argc, char** argv) {
                                  &loadShuffled, &sortShuffled}) {
         series->print("ms");
     }
-    for (const Series* series : {&firstPassNs, &firstPassCycles, &decoderNs, &clock, &decoderCycles}) {
-        series->print("");
-    }
+    decoder.print_series();
     std::printf("\nRound by round:\n");
     PrintRatio(RatioSeries("load/real vs floor", loadReal, floorReal), 0.8);
     PrintRatio(RatioSeries("touch/real vs floor", touchReal, floorReal), 0);
     PrintRatio(RatioSeries("decode-touched/real vs floor", decodeTouchedReal, floorReal), 0);
     PrintRatio(RatioSeries("load/real vs touch", loadReal, touchReal), 0);
     PrintRatio(RatioSeries("load/shuffled vs floor+sort", loadShuffled, floorShuffled, {&sortShuffled}), 1.0);
-    std::printf(
-        "cycles decoder/real per entry                    min %.2f  median %.2f  max %.2f  (target <= 7 at "
-        "the median: %s)\n",
-        decoderCycles.min(), decoderCycles.median(), decoderCycles.max(),
-        decoderCycles.median() <= 7.0 ? "met" : "MISSED");
+    decoder.print_target(41);
     return 0;
 }
