@@ -49,20 +49,20 @@ public:
 
     // Opens the file, checks its header against the expected version and takes the table from the shared
     // mapping of that version and platform, decoding the file into it when this plugin is the first. The
-    // platform also names the vendor module in the messages, and platform() reports it afterwards. Returns
-    // only with the table in place. When another holder keeps the shared table's lock too long, the table is
-    // decoded into memory of this plugin's own instead, and the mapping is left alone.
+    // platform also names the vendor module in the messages. Returns only with the table in place. When
+    // another holder keeps the shared table's lock too long, the table is decoded into memory of this
+    // plugin's own instead, and the mapping is left alone.
     void load_file(const std::wstring& filename, const Version& version, std::int32_t platform);
 
     // The offset of the first record with this identifier; a missing identifier is fatal.
     [[nodiscard]] std::uint64_t id2offset(std::uint64_t id) const;
 
     std::span<const database::entry_t> table() const noexcept { return table_; }
-    std::int32_t platform() const noexcept { return platform_; }
 
 private:
     // Decodes the entries into the table and sorts it by identifier; failures throw.
-    void unpack_file(database::istream_t& in, const database::header_t& header);
+    // freshPages: the table lies in a new mapping whose pages helpers fault in ahead of the decoder.
+    void unpack_file(database::istream_t& in, const database::header_t& header, bool freshPages);
 
     // Gives back the mapping and forgets the table that lay in it.
     void release() noexcept;
@@ -83,7 +83,6 @@ private:
     std::span<database::entry_t> table_;
     // Used only when the shared table cannot be had in time.
     std::vector<database::entry_t> private_table_;
-    std::int32_t platform_ = addresslib::kUnknownPlatform;
     // Set, with release ordering, once the table is complete; never cleared.
     std::atomic<bool> loaded_{false};
     std::mutex load_lock_;

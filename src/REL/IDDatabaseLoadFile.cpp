@@ -83,7 +83,6 @@ void LogTableStillBeingMade(const std::string& mappingName) {
 } // namespace
 
 void IDDatabase::load_file(const std::wstring& filename, const Version& version, std::int32_t platform) {
-    platform_ = platform;
     TableSource source = TableSource::decoded;
     // Outlives the fatal reports below: a plugin waiting for it must not wake to a table left half filled
     // while the message box is up.
@@ -116,13 +115,13 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version,
             if (!lock->held()) {
                 LogTableStillBeingMade(mappingName);
                 use_private_table(header.address_count);
-                unpack_file(in, header);
+                unpack_file(in, header, false);
                 source = TableSource::private_copy;
             } else if (!lock->abandoned() && open_mapping(*name, size)) {
                 source = TableSource::shared;
             } else {
                 create_mapping(*name, size);
-                unpack_file(in, header);
+                unpack_file(in, header, true);
             }
         }
     } catch (const database::stream_failure&) {
@@ -133,14 +132,18 @@ void IDDatabase::load_file(const std::wstring& filename, const Version& version,
     LogTableInUse(filename, platform, table_.size(), source);
 }
 
-void IDDatabase::unpack_file(database::istream_t& in, const database::header_t& header) {
+void IDDatabase::unpack_file(database::istream_t& in, const database::header_t& header, bool freshPages) {
     // The decoder sees whether the identifiers came in order, as in every real file, so that sorting such a
     // table costs no pass over it.
     bool ascending = false;
     {
-        // Helpers fault the fresh table's pages in ahead of the decoder; they have ended when this block
-        // does, also when decoding throws, before the mapping can be released.
-        const detail::TablePrefault prefault(std::as_writable_bytes(table_));
+        // Helpers fault a fresh table's pages in ahead of the decoder (a private table's are in already:
+        // the vector filled them); they have ended when this block does, also when decoding throws, before
+        // the mapping can be released.
+        std::optional<detail::TablePrefault> prefault;
+        if (freshPages) {
+            prefault.emplace(std::as_writable_bytes(table_));
+        }
         ascending = database::unpack_entries(in, header, table_);
     }
     if (!ascending) {

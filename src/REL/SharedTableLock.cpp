@@ -16,14 +16,14 @@ namespace {
 
 } // namespace
 
-SharedTableLock::SharedTableLock(const std::wstring& mappingName, std::chrono::milliseconds wait) {
+SharedTableLock::SharedTableLock(const std::wstring& mappingName) {
     const std::wstring name = name_for(mappingName);
     mutex_ = SFSE::windows::NamedMutex::open_or_create(name);
     if (!mutex_) {
         ReportLockFailure(name, SFSE::windows::last_error());
     }
     using Taken = SFSE::windows::NamedMutex::Taken;
-    switch (mutex_.take_within(wait)) {
+    switch (mutex_.take_within(kLongestWait)) {
     case Taken::cleanly:
         held_ = true;
         break;

@@ -18,9 +18,9 @@ public:
     // seconds is stuck or not one of us, and no plugin should wait on it any longer.
     static constexpr std::chrono::milliseconds kLongestWait{5000};
 
-    // Waits for the lock at most `wait`; held() tells whether it was had. Failing to make the lock, or a
-    // wait that fails, is fatal.
-    explicit SharedTableLock(const std::wstring& mappingName, std::chrono::milliseconds wait = kLongestWait);
+    // Waits for the lock at most kLongestWait; held() tells whether it was had. Failing to make the lock, or
+    // a wait that fails, is fatal.
+    explicit SharedTableLock(const std::wstring& mappingName);
     SharedTableLock(const SharedTableLock&) = delete;
     SharedTableLock& operator=(const SharedTableLock&) = delete;
     ~SharedTableLock();
