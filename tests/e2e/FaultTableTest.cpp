@@ -4,6 +4,7 @@
 // table works or ends the same way. No row may end in a crash code or run into the time limit.
 
 #include "AddressLibraryMessages.h"
+#include "AddressLibraryTestSupport.h"
 #include "ExecutableImageSize.h"
 #include "GameFolder.h"
 #include "LockedFile.h"
@@ -391,13 +392,10 @@ TEST_P(MisplacedOffsetFault, EndsThroughTheFatalPathNamingTheIdentifierTheOffset
     const auto offset = [image](std::uint64_t given) {
         return given == kPastTheImage ? image + 0x1000 : given;
     };
-    REL::database::EncoderHeader header;
-    header.version = REL::Version(1, 14, 74, 0);
-    REL::database::Encoder encoder(header);
-    encoder.add(86125, offset(c.recordLookup));
-    encoder.add(173851, offset(c.currentShip));
-    encoder.add(865059, offset(c.playerVariable));
-    const Bytes bytes = encoder.bytes();
+    const Bytes bytes = EVTTest::address_library::LibraryFile(REL::Version(1, 14, 74, 0),
+                                                              {{86125, offset(c.recordLookup)},
+                                                               {173851, offset(c.currentShip)},
+                                                               {865059, offset(c.playerVariable)}});
     Place(game.plugins() / kLibraryFile, Shape::file,
           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     std::string message = "The address library gives identifier " + c.message + kMisplacedTail;

@@ -136,17 +136,23 @@ public:
             const std::wstring name =
                 SFSE::log::detail::SharedFileSink::lock_name(GetCurrentProcessId(), PluginLogFile());
             HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());
-            if (mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
-                WaitForSingleObject(mutex, INFINITE);
+            bool held = mutex != nullptr;
+            if (held && GetLastError() == ERROR_ALREADY_EXISTS) {
+                // The sink may hold the turn; one that keeps it fails the test through held() instead of
+                // hanging it.
+                const DWORD waited = WaitForSingleObject(mutex, 10'000);
+                held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
             }
-            held_ = mutex != nullptr;
+            held_ = held;
             SetEvent(ready_);
             if (step_) {
                 step_();
             } else {
                 WaitForSingleObject(done_, INFINITE);
             }
-            ReleaseMutex(mutex);
+            if (held) {
+                ReleaseMutex(mutex);
+            }
             WaitForSingleObject(done_, INFINITE);
             CloseHandle(mutex);
         });

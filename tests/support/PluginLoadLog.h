@@ -27,12 +27,10 @@ inline constexpr char kRecordsFound[] = "[I] Records 147489 and 6277 found, data
 // The simulated game's own address library file, as the worker names it once its table is ready: "decoded
 // here", "shared by another plugin" or "decoded here into a private copy".
 inline std::string AddressLibraryInUse(const GameFolder& game, std::string_view platform,
-                                       std::string_view how,
-                                       std::string_view fileName = "versionlib-1-14-74-0.bin",
-                                       std::size_t entries = 4096) {
-    const std::u8string path = (game.plugins() / fileName).u8string();
+                                       std::string_view how) {
+    const std::u8string path = (game.plugins() / "versionlib-1-14-74-0.bin").u8string();
     return "[I] Address library " + std::string(path.begin(), path.end()) + " in use for " +
-           std::string(platform) + ": " + std::to_string(entries) + " entries, " + std::string(how);
+           std::string(platform) + ": 4096 entries, " + std::string(how);
 }
 
 // The warning of a worker that waited its longest for the shared table's lock.

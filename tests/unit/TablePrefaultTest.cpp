@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <vector>
@@ -81,11 +82,17 @@ TEST(TablePrefault, HelpersRunOnlyWhenEveryOneStartsAndHaveEndedWhenTheirOwnerIs
 }
 
 TEST(TablePrefault, TheSystemsProcessorsDecideHowManyHelpersStart) {
-    std::vector<entry_t> table(64 * 1024);
-    const TablePrefault prefault(std::as_writable_bytes(std::span(table)));
-    const std::size_t pages = table.size() * sizeof(entry_t) / SFSE::windows::page_size();
-    EXPECT_EQ(prefault.helpers(),
-              REL::database::PagePrefault::helpers_for(SFSE::windows::processor_count(), pages));
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const unsigned processors = system.dwNumberOfProcessors;
+    // 1 MiB: far above the smallest table that gets helpers.
+    std::vector<entry_t> large(64 * 1024);
+    const TablePrefault forLarge(std::as_writable_bytes(std::span(large)));
+    EXPECT_EQ(forLarge.helpers(), std::min(3u, processors - 1)) << processors << " processors";
+    // 16 pages: too few for any helper.
+    std::vector<entry_t> small(4096);
+    const TablePrefault forSmall(std::as_writable_bytes(std::span(small)));
+    EXPECT_EQ(forSmall.helpers(), 0u);
 }
 
 HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD) {
