@@ -10,12 +10,7 @@ namespace {
 
 // The plugin's own file name, without folders; empty when Windows cannot tell it.
 std::wstring own_file_name() {
-    // Without its own module the query would name the game instead.
-    const windows::ModuleAddress module = windows::own_module();
-    if (module == nullptr) {
-        return {};
-    }
-    const std::wstring path = windows::module_file_name(module).value_or(std::wstring());
+    const std::wstring path = windows::own_module_file_name().value_or(std::wstring());
     const auto slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }

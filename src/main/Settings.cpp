@@ -1,6 +1,5 @@
 #include "Settings.h"
 
-#include "SFSE/Fatal.h"
 #include "SFSE/Logger.h"
 #include "SettingsFile.h"
 #include "SettingsWatcher.h"
@@ -72,7 +71,7 @@ void LoadSettings() {
     using Outcome = SettingsFileRead::Outcome;
     const SettingsFileRead file = ReadSettingsFile(kSettingsFile, SettingsFileOpening::shared);
     if (file.outcome == Outcome::read) {
-        Store(ReadSettings(file.bytes, LogSettingsLine));
+        ApplySettingsFile(file.bytes);
         return;
     }
     if (file.outcome == Outcome::missing) {

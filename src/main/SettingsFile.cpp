@@ -4,6 +4,8 @@
 #include "SFSE/Windows/Files.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace EVTSettings {
 namespace {
@@ -76,8 +78,11 @@ SettingsFileRead ReadSettingsFile(std::wstring_view path, SettingsFileOpening op
 }
 
 std::string SettingsFileShownPath() {
-    const std::wstring path = SFSE::windows::full_path(std::wstring(kSettingsFile));
-    return SFSE::wide_to_utf8(path).value_or("Data\\SFSE\\Plugins\\Everthrust.ini");
+    // Absolute against the current directory, as an open resolves it; the relative path when that fails.
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(kSettingsFile), error);
+    return SFSE::wide_to_utf8(error ? std::wstring(kSettingsFile) : path.wstring())
+        .value_or("Data\\SFSE\\Plugins\\Everthrust.ini");
 }
 
 SettingsSource& SettingsFileOnDisk() {

@@ -22,11 +22,13 @@ struct KnownSetting {
 };
 
 // The settings the reader reads, in its order.
-constexpr std::array<KnownSetting, 5> kKnownSettings = {{{"General", "iSleepTime"},
-                                                         {"Boostpack", "bEnabled"},
-                                                         {"Boostpack", "fLowValue"},
-                                                         {"Spaceship", "bEnabled"},
-                                                         {"Spaceship", "fLowValue"}}};
+constexpr KnownSetting kSleepTime{"General", "iSleepTime"};
+constexpr KnownSetting kBoostpackEnabled{"Boostpack", "bEnabled"};
+constexpr KnownSetting kBoostpackLowValue{"Boostpack", "fLowValue"};
+constexpr KnownSetting kSpaceshipEnabled{"Spaceship", "bEnabled"};
+constexpr KnownSetting kSpaceshipLowValue{"Spaceship", "fLowValue"};
+constexpr std::array<KnownSetting, 5> kKnownSettings = {
+    {kSleepTime, kBoostpackEnabled, kBoostpackLowValue, kSpaceshipEnabled, kSpaceshipLowValue}};
 
 constexpr std::size_t kLongestQuote = 80;
 constexpr std::size_t kMostNamedUnknowns = 10;
@@ -97,7 +99,7 @@ std::string_view AfterSpaceAndSign(std::string_view value) {
 }
 
 bool StartsWithDigit(std::string_view text) {
-    return !text.empty() && text.front() >= '0' && text.front() <= '9';
+    return !text.empty() && REL::ascii::IsDigit(text.front());
 }
 
 std::optional<std::string> UnknownSectionLine(std::string_view section) {
@@ -281,19 +283,19 @@ namespace {
 
 SettingsValues ReadAll(const IniMap& ini, SettingsValues values, const SettingsLineSink& sink,
                        Fallback kind) {
-    values.sleepTime = ReadIntSetting(ini, "General", "iSleepTime", values.sleepTime, sink, kind);
+    values.sleepTime = ReadIntSetting(ini, kSleepTime.section, kSleepTime.key, values.sleepTime, sink, kind);
     if (values.sleepTime <= 0) {
         sink("[General]iSleepTime is 0 or below: the fuel keeper runs without a pause between its passes, "
              "which keeps a whole processor core busy");
     }
-    values.boostpackEnabled =
-        ReadBoolSetting(ini, "Boostpack", "bEnabled", values.boostpackEnabled, sink, kind);
-    values.boostpackLowValue =
-        ReadFloatSetting(ini, "Boostpack", "fLowValue", values.boostpackLowValue, sink, kind);
-    values.spaceshipEnabled =
-        ReadBoolSetting(ini, "Spaceship", "bEnabled", values.spaceshipEnabled, sink, kind);
-    values.spaceshipLowValue =
-        ReadFloatSetting(ini, "Spaceship", "fLowValue", values.spaceshipLowValue, sink, kind);
+    values.boostpackEnabled = ReadBoolSetting(ini, kBoostpackEnabled.section, kBoostpackEnabled.key,
+                                              values.boostpackEnabled, sink, kind);
+    values.boostpackLowValue = ReadFloatSetting(ini, kBoostpackLowValue.section, kBoostpackLowValue.key,
+                                                values.boostpackLowValue, sink, kind);
+    values.spaceshipEnabled = ReadBoolSetting(ini, kSpaceshipEnabled.section, kSpaceshipEnabled.key,
+                                              values.spaceshipEnabled, sink, kind);
+    values.spaceshipLowValue = ReadFloatSetting(ini, kSpaceshipLowValue.section, kSpaceshipLowValue.key,
+                                                values.spaceshipLowValue, sink, kind);
     for (const std::string& line : UnknownNameLines(ini)) {
         sink(line);
     }

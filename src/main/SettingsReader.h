@@ -44,13 +44,10 @@ enum class Fallback {
 
 // One setting from the parsed file, or `fallback` with a line telling why; then its value line.
 [[nodiscard]] bool ReadBoolSetting(const IniMap& ini, std::string_view section, std::string_view key,
-                                   bool fallback, const SettingsLineSink& sink,
-                                   Fallback kind = Fallback::default_value);
+                                   bool fallback, const SettingsLineSink& sink, Fallback kind);
 [[nodiscard]] std::int32_t ReadIntSetting(const IniMap& ini, std::string_view section, std::string_view key,
-                                          std::int32_t fallback, const SettingsLineSink& sink,
-                                          Fallback kind = Fallback::default_value);
+                                          std::int32_t fallback, const SettingsLineSink& sink, Fallback kind);
 [[nodiscard]] float ReadFloatSetting(const IniMap& ini, std::string_view section, std::string_view key,
-                                     float fallback, const SettingsLineSink& sink,
-                                     Fallback kind = Fallback::default_value);
+                                     float fallback, const SettingsLineSink& sink, Fallback kind);
 
 } // namespace EVTSettings

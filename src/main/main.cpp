@@ -28,7 +28,7 @@ bool Load(const SFSE::LoadInterface* loadInterface) {
                                       strnlen(record->pluginName, sizeof(record->pluginName)));
     emit(Level::info, "{} version {} is loading into Starfield {}", pluginName, pluginVersion, gameVersion);
     // Copies of the plugin under other names write to the same log: this line tells their blocks apart.
-    const auto ownPath = SFSE::windows::module_file_name(SFSE::windows::own_module());
+    const auto ownPath = SFSE::windows::own_module_file_name();
     emit(Level::info, "Loaded from {}",
          ownPath ? SFSE::wide_to_utf8(*ownPath).value_or("an unknown file") : "an unknown file");
 

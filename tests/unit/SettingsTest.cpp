@@ -11,7 +11,7 @@ namespace {
 using EVTTest::CapturedLog;
 using Lines = std::vector<std::string>;
 
-// Applies the file as the plugin does when it reads or re-reads its settings, and gives the log lines about
+// Applies the file as the plugin does when it reads its settings at load, and gives the log lines about
 // the one setting, "[<section>]<key>", in the order they were written.
 Lines ApplyAndKeepLinesOf(const std::string& file, const std::string& setting) {
     CapturedLog log;

@@ -28,12 +28,9 @@ enum class FileAccessPattern { normal, sequential };
 // Whether the last failure was an open refused because another opener's access or sharing conflicts.
 [[nodiscard]] bool last_error_is_sharing_violation() noexcept;
 
-// Whether the last failure of an open was that the file or its folder does not exist.
+// Whether the last failure of an open was that the file or a folder on its path is not there (probe_path's
+// absence).
 [[nodiscard]] bool last_error_is_not_found() noexcept;
-
-// The path made absolute against the current directory, as an open would resolve it; the path itself when
-// that fails.
-[[nodiscard]] std::wstring full_path(const std::wstring& path);
 
 // Where the first write after opening a file for appending lands.
 enum class AppendStart {

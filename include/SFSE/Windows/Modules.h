@@ -22,6 +22,10 @@ using ModuleAddress = void*;
 // The module's full path, of any length; no value when Windows cannot tell it.
 [[nodiscard]] std::optional<std::wstring> module_file_name(ModuleAddress module);
 
+// The full path of the module that holds this code; no value when Windows cannot tell it (never the
+// executable's, which module_file_name would give for a module it cannot find).
+[[nodiscard]] std::optional<std::wstring> own_module_file_name();
+
 // The address of the module's export, or null.
 [[nodiscard]] void* find_export(ModuleAddress module, const char* name) noexcept;
 

@@ -6,6 +6,22 @@
 #include <limits>
 
 namespace SFSE::windows {
+namespace {
+
+// The errors that say a file or a folder on its path is not there.
+bool is_absence(DWORD error) noexcept {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_NAME:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 UniqueHandle open_for_reading(const std::wstring& path, FileSharing sharing, FileAccessPattern pattern) {
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -28,22 +44,7 @@ bool last_error_is_sharing_violation() noexcept {
 }
 
 bool last_error_is_not_found() noexcept {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-std::wstring full_path(const std::wstring& path) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return path;
-    }
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) {
-        return path;
-    }
-    full.resize(length);
-    return full;
+    return is_absence(GetLastError());
 }
 
 UniqueHandle open_for_appending(const std::wstring& path, AppendStart start) {
@@ -94,15 +95,7 @@ PathProbe probe_path(const std::wstring& path) noexcept {
         return {true, 0};
     }
     const DWORD error = GetLastError();
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-    case ERROR_INVALID_NAME:
-        return {false, 0};
-    default:
-        return {false, error};
-    }
+    return {false, is_absence(error) ? 0 : error};
 }
 
 std::optional<FileStamp> file_stamp(const wchar_t* path) noexcept {

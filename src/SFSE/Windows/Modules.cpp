@@ -45,6 +45,14 @@ std::optional<std::wstring> module_file_name(ModuleAddress module) {
     }
 }
 
+std::optional<std::wstring> own_module_file_name() {
+    const ModuleAddress module = own_module();
+    if (module == nullptr) {
+        return std::nullopt;
+    }
+    return module_file_name(module);
+}
+
 void* find_export(ModuleAddress module, const char* name) noexcept {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }
