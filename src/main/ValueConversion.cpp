@@ -19,6 +19,8 @@ using REL::ascii::IsDigit;
 // The float's lowest bit below 1 is worth 2^-149; anything finer cannot be held exactly.
 constexpr int kLowestFloatBitExponent =
     std::numeric_limits<float>::min_exponent - std::numeric_limits<float>::digits;
+// The highest bit a finite float holds is worth 2^127.
+constexpr int kHighestFloatBitExponent = std::numeric_limits<float>::max_exponent - 1;
 
 // A subnormal float has at most 112 significant decimal digits (2^23 * 5^149 < 10^112), so this many places
 // print it exactly.
@@ -93,11 +95,20 @@ bool IsExactDecimal(std::string_view written, float value) {
            NormalizeDecimal(std::string_view(exact.data(), printed.ptr - exact.data()));
 }
 
-// A binary value is exact in a subnormal float when its lowest set bit is not below the float's lowest bit.
-bool IsExactHex(std::string_view written) {
+// Where a hexadecimal constant's set bits lie: the exponents of its highest and lowest set bit, none when
+// every digit is zero.
+struct HexBitSpan {
+    bool nonzero = false;
+    std::int64_t highest = 0;
+    std::int64_t lowest = 0;
+};
+
+HexBitSpan ReadHexBitSpan(std::string_view written) {
     std::int64_t digitIndex = 0;
     std::int64_t pointIndex = -1;
+    std::int64_t firstNonzeroIndex = -1;
     std::int64_t lastNonzeroIndex = -1;
+    int firstNonzeroValue = 0;
     int lastNonzeroValue = 0;
     std::size_t i = 0;
     for (; i < written.size(); ++i) {
@@ -110,21 +121,35 @@ bool IsExactHex(std::string_view written) {
             break;
         }
         if (value != 0) {
+            if (firstNonzeroIndex < 0) {
+                firstNonzeroIndex = digitIndex;
+                firstNonzeroValue = value;
+            }
             lastNonzeroIndex = digitIndex;
             lastNonzeroValue = value;
         }
         ++digitIndex;
     }
+    HexBitSpan span;
+    if (firstNonzeroIndex < 0) {
+        return span;
+    }
     if (pointIndex < 0) {
         pointIndex = digitIndex;
     }
-    int trailingZeroBits = 0;
-    while (((lastNonzeroValue >> trailingZeroBits) & 1) == 0 && trailingZeroBits < 4) {
-        ++trailingZeroBits;
+    int highestBit = 3;
+    while (((firstNonzeroValue >> highestBit) & 1) == 0) {
+        --highestBit;
+    }
+    int lowestBit = 0;
+    while (((lastNonzeroValue >> lowestBit) & 1) == 0) {
+        ++lowestBit;
     }
     const std::int64_t binaryExponent = i < written.size() ? ReadCappedExponent(written.substr(i + 1)) : 0;
-    return 4 * (pointIndex - 1 - lastNonzeroIndex) + trailingZeroBits + binaryExponent >=
-           kLowestFloatBitExponent;
+    span.nonzero = true;
+    span.highest = 4 * (pointIndex - 1 - firstNonzeroIndex) + highestBit + binaryExponent;
+    span.lowest = 4 * (pointIndex - 1 - lastNonzeroIndex) + lowestBit + binaryExponent;
+    return span;
 }
 
 // Underflow is decided here rather than by a C runtime, because they disagree: glibc also flags some values
@@ -180,19 +205,29 @@ std::string_view DelimitHexConstant(std::string_view digits) {
 }
 
 // The constant is delimited here and from_chars only converts it: libstdc++ 12 reads "0x1p+-1" as 0.5, taking
-// "+-1" for an exponent, where strtof reads 1 and stops at the 'p'.
+// "+-1" for an exponent, where strtof reads 1 and stops at the 'p'. It also wraps an exponent near the int
+// limits, reading 0x.00000000000000000000000000000008p2147483647 as 0, so a value whose highest bit lies
+// beyond the float's range is decided here and never reaches it: at 2^128 or more it overflows, below 2^-149
+// it cannot be held exactly. What remains needs 2^29 leading zeros to come near the limits again, far more
+// than a settings file holds.
 std::optional<float> ParseHexMagnitude(std::string_view digits) {
     const std::string_view constant = DelimitHexConstant(digits);
     if (constant.empty()) {
         // Without a hex digit strtof reads just the "0" and stops at the 'x'.
         return 0.0f;
     }
+    const HexBitSpan bits = ReadHexBitSpan(constant);
+    if (bits.nonzero && (bits.highest > kHighestFloatBitExponent || bits.highest < kLowestFloatBitExponent)) {
+        return std::nullopt;
+    }
     float value = 0.0f;
     if (std::from_chars(constant.data(), constant.data() + constant.size(), value, std::chars_format::hex)
             .ec != std::errc()) {
         return std::nullopt;
     }
-    if (IsSubnormal(value) && !IsExactHex(constant)) {
+    // A binary value is exact in a subnormal float when its lowest set bit is not below the float's lowest
+    // bit.
+    if (IsSubnormal(value) && bits.lowest < kLowestFloatBitExponent) {
         return std::nullopt;
     }
     return value;

@@ -173,6 +173,11 @@ TEST(ValueConversionTest, ParseFloat32) {
         {"0x1.fffffep127", std::numeric_limits<float>::max()},
         {"0x1p128", {}},
         {"1e99999999999999999999", {}},
+        // Exponents at the int limits, whose value lies beyond the float's range however many zeros lead.
+        {"0x.00000000000000000000000000000008p2147483647", {}},
+        {"0x.0000000000000000000000000000000ffp2147483646", {}},
+        {"0x.00000000000000000000000000000001p-2147483647", {}},
+        {"0x10000000000000000000000000000000p-2147483648", {}},
         // Underflow: rounding to zero, or an inexact subnormal.
         {"1e-50", {}},
         {"-1e-50", {}},
