@@ -1,5 +1,6 @@
 #include "SettingsReader.h"
 
+#include "IniReader.h"
 #include "REL/AsciiText.h"
 #include "ValueConversion.h"
 
@@ -29,6 +30,12 @@ constexpr KnownSetting kSpaceshipEnabled{"Spaceship", "bEnabled"};
 constexpr KnownSetting kSpaceshipLowValue{"Spaceship", "fLowValue"};
 constexpr std::array<KnownSetting, 5> kKnownSettings = {
     {kSleepTime, kBoostpackEnabled, kBoostpackLowValue, kSpaceshipEnabled, kSpaceshipLowValue}};
+
+// What a setting that the file lacks, or whose value does not read, takes instead.
+enum class Fallback {
+    default_value, // the load at start: the built-in default, after a failure line
+    value_in_force // a reload: the value in force, so a half-written file changes nothing it lacks
+};
 
 constexpr std::size_t kLongestQuote = 80;
 constexpr std::size_t kMostNamedUnknowns = 10;
@@ -254,8 +261,7 @@ Value ReadValue(const IniMap& ini, std::string_view section, std::string_view ke
     return fallback;
 }
 
-} // namespace
-
+// One setting from the parsed file, or `fallback` with a line telling why; then its value line.
 bool ReadBoolSetting(const IniMap& ini, std::string_view section, std::string_view key, bool fallback,
                      const SettingsLineSink& sink, Fallback kind) {
     const bool value = ReadValue(ini, section, key, fallback, ParseBool, WhyNoBool, "a bool", sink, kind);
@@ -278,8 +284,6 @@ float ReadFloatSetting(const IniMap& ini, std::string_view section, std::string_
     sink("Float value " + SettingName(section, key) + " is " + ShortestFloat(value));
     return value;
 }
-
-namespace {
 
 SettingsValues ReadAll(const IniMap& ini, SettingsValues values, const SettingsLineSink& sink,
                        Fallback kind) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "IniReader.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,12 +21,6 @@ inline constexpr SettingsValues kDefaultSettings{};
 // Receives each settings line, finished, in the order it is written.
 using SettingsLineSink = std::function<void(std::string_view line)>;
 
-// What a setting that the file lacks, or whose value does not read, takes instead.
-enum class Fallback {
-    default_value, // the load at start: the built-in default, after a failure line
-    value_in_force // a reload: the value in force, so a half-written file changes nothing it lacks
-};
-
 // Reads the five settings from the settings file's bytes at load; no bytes means the file could not be read,
 // and then every setting keeps its default. Every outcome goes to `sink`: one "Config read error" line
 // without bytes, otherwise five value lines in order, each after a failure line and a line telling why when
@@ -41,13 +33,5 @@ enum class Fallback {
 // `inForce`, and one the file lacks is no failure, only a line saying that it is kept.
 [[nodiscard]] SettingsValues ReadSettingsAgain(std::string_view bytes, const SettingsValues& inForce,
                                                const SettingsLineSink& sink);
-
-// One setting from the parsed file, or `fallback` with a line telling why; then its value line.
-[[nodiscard]] bool ReadBoolSetting(const IniMap& ini, std::string_view section, std::string_view key,
-                                   bool fallback, const SettingsLineSink& sink, Fallback kind);
-[[nodiscard]] std::int32_t ReadIntSetting(const IniMap& ini, std::string_view section, std::string_view key,
-                                          std::int32_t fallback, const SettingsLineSink& sink, Fallback kind);
-[[nodiscard]] float ReadFloatSetting(const IniMap& ini, std::string_view section, std::string_view key,
-                                     float fallback, const SettingsLineSink& sink, Fallback kind);
 
 } // namespace EVTSettings
