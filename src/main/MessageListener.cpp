@@ -4,6 +4,7 @@
 #include "SFSE/Logger.h"
 #include "SFSE/Windows/ErrorText.h"
 #include "SFSE/Windows/Process.h"
+#include "SFSE/Windows/Threads.h"
 
 namespace EVTProcess {
 

@@ -16,13 +16,6 @@ namespace SFSE::windows {
 // Suspends the calling thread; 0 only gives up the rest of its time slice.
 void pause_thread(std::uint32_t milliseconds) noexcept;
 
-// The signature of a thread's start routine.
-using ThreadEntry = unsigned long(__stdcall*)(void*);
-
-// Starts a thread nobody waits for, with a stack of the given size; false, with last_error() telling why,
-// when it could not start.
-[[nodiscard]] bool start_detached_thread(ThreadEntry entry, std::size_t stackSize) noexcept;
-
 // The current user's Documents folder.
 [[nodiscard]] std::optional<std::filesystem::path> documents_folder();
 

@@ -7,6 +7,13 @@
 
 namespace SFSE::windows {
 
+// The signature of a thread's start routine.
+using ThreadEntry = unsigned long(__stdcall*)(void*);
+
+// Starts a thread nobody waits for, with a stack of the given size; false, with last_error() telling why,
+// when it could not start.
+[[nodiscard]] bool start_detached_thread(ThreadEntry entry, std::size_t stackSize) noexcept;
+
 // A thread whose owner waits for it to end: destroying or replacing the owner joins the thread before its
 // handle is closed, so nothing the thread uses can go away under it.
 class JoinedThread {

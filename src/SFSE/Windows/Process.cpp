@@ -30,15 +30,6 @@ void pause_thread(std::uint32_t milliseconds) noexcept {
     Sleep(milliseconds);
 }
 
-bool start_detached_thread(ThreadEntry entry, std::size_t stackSize) noexcept {
-    const HANDLE thread = CreateThread(nullptr, stackSize, entry, nullptr, 0, nullptr);
-    if (thread == nullptr) {
-        return false;
-    }
-    CloseHandle(thread);
-    return true;
-}
-
 std::optional<std::filesystem::path> documents_folder() {
     TaskMemory folder;
     if (SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder.text) != S_OK ||

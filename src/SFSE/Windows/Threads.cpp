@@ -4,6 +4,15 @@
 
 namespace SFSE::windows {
 
+bool start_detached_thread(ThreadEntry entry, std::size_t stackSize) noexcept {
+    const HANDLE thread = CreateThread(nullptr, stackSize, entry, nullptr, 0, nullptr);
+    if (thread == nullptr) {
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}
+
 JoinedThread JoinedThread::start(ThreadEntry entry, void* argument, std::size_t stackSize) noexcept {
     JoinedThread thread;
     thread.handle_ = UniqueHandle(
