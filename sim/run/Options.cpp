@@ -167,12 +167,9 @@ std::string DefaultText(const REL::Version& value) {
     return value.text(".");
 }
 
-std::string DefaultText(const std::vector<std::uint32_t>& values) {
-    std::string text;
-    for (const std::uint32_t value : values) {
-        text += (text.empty() ? "" : ",") + DefaultText(value);
-    }
-    return text;
+// The one list option, --messages, explains in its help both lists that it replaces.
+std::string DefaultText(const std::vector<std::uint32_t>&) {
+    return "";
 }
 
 std::string DefaultText(Platform platform) {
@@ -276,8 +273,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         },
         "Message types, all sent right after the plugins' load and none after\n"
         "the data load (by default 0,1 after the load, 2,3 after the data load;\n"
-        "empty: none)")
-        ->default_str("");
+        "empty: none)");
     AddClearingSwitch(hostGroup, "--no-addresslib-check", host.addressLibraryCheck,
                       "Loads a plugin that uses the address library without opening its file\nfirst");
     AddSwitch(hostGroup, "--dump-record", host.dumpRecord,
