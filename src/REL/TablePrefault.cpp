@@ -32,7 +32,6 @@ TablePrefault::TablePrefault(std::span<std::byte> table, unsigned helpers, Start
             stop();
             return;
         }
-        helpers_ = i + 1;
     }
 }
 
@@ -45,7 +44,6 @@ void TablePrefault::stop() noexcept {
     for (SFSE::windows::JoinedThread& thread : threads_) {
         thread.join();
     }
-    helpers_ = 0;
 }
 
 } // namespace REL::detail

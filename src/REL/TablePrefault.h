@@ -3,6 +3,7 @@
 #include "REL/PagePrefault.h"
 #include "SFSE/Windows/Threads.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -26,14 +27,15 @@ public:
     ~TablePrefault();
 
     // The helpers running.
-    unsigned helpers() const noexcept { return helpers_; }
+    unsigned helpers() const noexcept {
+        return static_cast<unsigned>(std::ranges::count_if(threads_, [](const auto& t) { return bool(t); }));
+    }
 
 private:
     void stop() noexcept;
 
     database::PagePrefault pages_;
     std::array<SFSE::windows::JoinedThread, database::PagePrefault::kMostHelpers> threads_;
-    unsigned helpers_ = 0;
 };
 
 } // namespace REL::detail

@@ -95,11 +95,7 @@ TEST(TablePrefault, TheSystemsProcessorsDecideHowManyHelpersStart) {
     EXPECT_EQ(forSmall.helpers(), 0u);
 }
 
-HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-}
-
+// Refuses every thread, as CreateThread does when the process is out of memory, and counts the requests.
 std::atomic<int> threadRequests{0};
 HANDLE WINAPI CountedNoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD) {
     threadRequests.fetch_add(1);
@@ -111,17 +107,20 @@ TEST(TablePrefault, APluginThatFindsTheTableMadeStartsNoHelper) {
     const TempFolder folder(TestFolderName());
     const Version version(92, 4, 0, 0);
     const auto file = folder.write("made.bin", LibraryFile(version, ManyEntries()));
+    const EVTTest::ImportPatch countThreads(GetModuleHandleW(nullptr), "kernel32.dll", "CreateThread",
+                                            reinterpret_cast<void*>(&CountedNoThread));
+    ASSERT_TRUE(countThreads.active());
+    // The creator's load asks for a helper (and, refused, decodes alone), so the count sees helper starts.
+    threadRequests = 0;
     IDDatabase creator;
     creator.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
+    if (SFSE::windows::processor_count() > 1) {
+        EXPECT_EQ(threadRequests.load(), 1);
+    }
 
     threadRequests = 0;
     IDDatabase opener;
-    {
-        const EVTTest::ImportPatch countThreads(GetModuleHandleW(nullptr), "kernel32.dll", "CreateThread",
-                                                reinterpret_cast<void*>(&CountedNoThread));
-        ASSERT_TRUE(countThreads.active());
-        opener.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
-    }
+    opener.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
     EXPECT_EQ(threadRequests.load(), 0);
     EXPECT_EQ(TableBytes(opener.table()), TableBytes(creator.table()));
 }
@@ -137,11 +136,16 @@ TEST(TablePrefault, ALoadWhoseHelpersCannotStartDecodesTheSameTable) {
     IDDatabase first;
     first.load_file(helped.wstring(), withHelpers, REL::addresslib::kUnknownPlatform);
     IDDatabase second;
+    threadRequests = 0;
     {
         const EVTTest::ImportPatch noThread(GetModuleHandleW(nullptr), "kernel32.dll", "CreateThread",
-                                            reinterpret_cast<void*>(&NoThread));
+                                            reinterpret_cast<void*>(&CountedNoThread));
         ASSERT_TRUE(noThread.active());
         second.load_file(alone.wstring(), withoutHelpers, REL::addresslib::kUnknownPlatform);
+    }
+    // One refused start, and no helper tried after it.
+    if (SFSE::windows::processor_count() > 1) {
+        EXPECT_EQ(threadRequests.load(), 1);
     }
     ASSERT_EQ(first.table().size(), entries.size());
     EXPECT_TRUE(std::equal(first.table().begin(), first.table().end(), entries.begin()));
