@@ -1,5 +1,6 @@
 #include "REL/Module.h"
 #include "SFSE/Fatal.h"
+#include "SFSE/Windows/Modules.h"
 
 #include "BorrowedVersion.h"
 #include "BuildOutput.h"
@@ -39,6 +40,22 @@ TEST(ExecutablePath, IsThisProgramsPathInUtf8AndTheSameOnEveryThread) {
         EXPECT_EQ(view.data(), path.data());
         EXPECT_EQ(view, path);
     }
+}
+
+BOOL WINAPI NoModuleHandle(DWORD, LPCWSTR, HMODULE* module) {
+    *module = nullptr;
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+}
+
+// The file of the module this code lies in (here the test program), or none when Windows cannot tell which
+// module that is: a null handle would name the process's executable, which in the game is not the plugin.
+TEST(OwnModuleFileName, IsThisModulesFileOrNothing) {
+    EXPECT_EQ(SFSE::windows::own_module_file_name(), BorrowedVersion::program_path());
+    const EVTTest::ImportPatch noHandle(GetModuleHandleW(nullptr), "kernel32.dll", "GetModuleHandleExW",
+                                        reinterpret_cast<void*>(&NoModuleHandle));
+    ASSERT_TRUE(noHandle.active());
+    EXPECT_EQ(SFSE::windows::own_module_file_name(), std::nullopt);
 }
 
 // The narrow path must convert back to the real one even where the system's code page has no form for it.
