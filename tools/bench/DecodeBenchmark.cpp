@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -224,52 +225,43 @@ double Milliseconds(std::chrono::steady_clock::time_point start) {
 struct MemoryRounds {
     bool shared;
     EVTBench::Series floor, touch, decodeTouched, load, decode;
+
+    std::array<EVTBench::Series*, 5> all() { return {&floor, &touch, &decodeTouched, &load, &decode}; }
 };
 
 void RunRound(const Shape& shape, MemoryRounds& rounds, int round, unsigned helpers) {
     const std::size_t size = std::size_t{shape.count} * sizeof(entry_t);
-    const bool shared = rounds.shared;
-    const auto floor = [&] {
-        auto pages = std::make_unique<FreshPages>(size, shared);
+    // Each measure times its work on pages of its own, untouched unless it asks for them touched first.
+    const auto measure = [&](EVTBench::Series& series, bool touchedFirst, const auto& work) {
+        FreshPages pages(size, rounds.shared);
+        if (touchedFirst) {
+            TouchPages(pages);
+        }
         const auto start = std::chrono::steady_clock::now();
-        ReadAndFill(shape, *pages);
-        rounds.floor.values.push_back(Milliseconds(start));
+        work(pages);
+        series.values.push_back(Milliseconds(start));
     };
-    const auto touch = [&] {
-        auto pages = std::make_unique<FreshPages>(size, shared);
-        const auto start = std::chrono::steady_clock::now();
-        TouchPages(*pages);
-        rounds.touch.values.push_back(Milliseconds(start));
-    };
-    const auto decodeTouched = [&] {
-        auto pages = std::make_unique<FreshPages>(size, shared);
-        TouchPages(*pages);
-        const auto start = std::chrono::steady_clock::now();
-        DecodeFile(shape, *pages);
-        rounds.decodeTouched.values.push_back(Milliseconds(start));
-    };
-    const auto load = [&] {
-        auto pages = std::make_unique<FreshPages>(size, shared);
-        const auto start = std::chrono::steady_clock::now();
-        REL::database::PagePrefault prefault({pages->as<std::byte>(), size}, 4096);
+    const auto decodeWithHelpers = [&](const FreshPages& pages) {
+        REL::database::PagePrefault prefault({pages.as<std::byte>(), size}, 4096);
         std::thread threads[REL::database::PagePrefault::kMostHelpers];
         for (unsigned i = 0; i < helpers; ++i) {
             threads[i] = std::thread([&prefault] { prefault.run(); });
         }
-        DecodeFile(shape, *pages);
+        DecodeFile(shape, pages);
         prefault.stop();
         for (unsigned i = 0; i < helpers; ++i) {
             threads[i].join();
         }
-        rounds.load.values.push_back(Milliseconds(start));
     };
-    const auto decode = [&] {
-        auto pages = std::make_unique<FreshPages>(size, shared);
-        const auto start = std::chrono::steady_clock::now();
-        DecodeFile(shape, *pages);
-        rounds.decode.values.push_back(Milliseconds(start));
+    const auto fill = [&](const FreshPages& pages) { ReadAndFill(shape, pages); };
+    const auto decode = [&](const FreshPages& pages) { DecodeFile(shape, pages); };
+    const std::function<void()> measures[] = {
+        [&] { measure(rounds.floor, false, fill); },
+        [&] { measure(rounds.touch, false, TouchPages); },
+        [&] { measure(rounds.decodeTouched, true, decode); },
+        [&] { measure(rounds.load, false, decodeWithHelpers); },
+        [&] { measure(rounds.decode, false, decode); },
     };
-    const std::function<void()> measures[] = {floor, touch, decodeTouched, load, decode};
     constexpr int count = static_cast<int>(std::size(measures));
     for (int i = 0; i < count; ++i) {
         measures[(i + round) % count]();
@@ -317,8 +309,7 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
         decoder.add(gigahertz, DecoderPerEntry(shape));
         if (round == -1) {
             for (MemoryRounds& kind : kinds) {
-                for (EVTBench::Series* series :
-                     {&kind.floor, &kind.touch, &kind.decodeTouched, &kind.load, &kind.decode}) {
+                for (EVTBench::Series* series : kind.all()) {
                     series->values.clear();
                 }
             }
@@ -327,9 +318,8 @@ void FirstLoadRounds(const Shape& shape, int roundCount) {
     }
     std::printf("\nThe first load of %s from its file, %d alternating rounds, %u processors, %u helpers\n",
                 shape.name.c_str(), roundCount, processors, helpers);
-    for (const MemoryRounds& kind : kinds) {
-        for (const EVTBench::Series* series :
-             {&kind.floor, &kind.touch, &kind.decodeTouched, &kind.load, &kind.decode}) {
+    for (MemoryRounds& kind : kinds) {
+        for (const EVTBench::Series* series : kind.all()) {
             series->print("ms");
         }
     }

@@ -26,6 +26,7 @@
 #include "REL/MemoryByteSource.h"
 #include "RealDataFiles.h"
 #include "Rounds.h"
+#include "SFSE/Fatal.h"
 #include "SFSE/Windows/UniqueResource.h"
 #include "WindowsInclude.h"
 
@@ -205,7 +206,7 @@ double Load(const Library& library, const REL::Version& version, std::unique_ptr
     const std::wstring path =
         WriteAsVersion(library, version, "everthrust-bench-round-" + library.name + ".bin");
     const std::string name = REL::addresslib::MappingName(version, REL::addresslib::kUnknownPlatform);
-    const std::wstring wideName(name.begin(), name.end());
+    const std::wstring wideName = SFSE::utf8_to_wide(name).value();
     if (UniqueHandle(OpenFileMappingW(FILE_MAP_READ, FALSE, wideName.c_str()))) {
         Fail("a mapping named " + name + " exists already: the load would not be a first load");
     }
