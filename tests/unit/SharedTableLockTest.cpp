@@ -88,7 +88,10 @@ TEST(SharedTableLock, ATableLeftByAnAbandonedLockIsDecodedAgain) {
     std::memcpy(view.get(), partial, sizeof(partial));
     // Kept open here so the lock outlives its owner's thread and reports being abandoned.
     const UniqueHandle kept(CreateMutexW(nullptr, FALSE, (WideMappingName(version) + L"-Lock").c_str()));
-    std::thread([&] { WaitForSingleObject(kept.get(), INFINITE); }).join(); // ends while still the owner
+    // The thread takes the lock and ends while still its owner.
+    DWORD taken = WAIT_FAILED;
+    std::thread([&] { taken = WaitForSingleObject(kept.get(), 10'000); }).join();
+    ASSERT_EQ(taken, WAIT_OBJECT_0) << "the lock is held elsewhere";
 
     IDDatabase database;
     database.load_file(file.wstring(), version, REL::addresslib::kUnknownPlatform);
